@@ -1,0 +1,80 @@
+# add_gauge_module(<Module> DESCRIPTION <text>)
+#
+# Builds modules/<Module>/ into one gauge module:
+#   native:  gauges/<Module>.so with its bitmaps drawn into gauges/<Module>/,
+#            plus <Module>_code, the module's objects for the unit tests;
+#   Windows: gauges/<Module>.gau, a PE32 DLL exporting Linkage and ImportTable
+#            only, carrying the bitmaps and a version resource.
+# A test file tests/modules/<Module>_test.cpp is picked up when present.
+function(add_gauge_module name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DESCRIPTION" "")
+    set(dir ${PROJECT_SOURCE_DIR}/modules/${name})
+    string(MAKE_C_IDENTIFIER ${name} id)
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    file(GLOB art_sources CONFIGURE_DEPENDS ${dir}/art*.cpp)
+    list(REMOVE_ITEM sources ${art_sources})
+
+    add_library(${id}_code OBJECT ${sources})
+    target_include_directories(${id}_code PUBLIC ${dir} $<TARGET_PROPERTY:gauge_frame,INTERFACE_INCLUDE_DIRECTORIES>)
+    if(NOT WIN32)
+        target_compile_options(${id}_code PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+    else()
+        target_compile_options(${id}_code PRIVATE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
+    endif()
+
+    add_library(${id} SHARED $<TARGET_OBJECTS:${id}_code> $<TARGET_OBJECTS:gauge_frame>)
+    set_target_properties(${id} PROPERTIES
+        OUTPUT_NAME ${name} PREFIX ""
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/gauges
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/gauges)
+
+    if(WIN32)
+        set(GAUGE_NAME ${name})
+        set(GAUGE_DESCRIPTION "${ARG_DESCRIPTION}")
+        set(GAUGE_BITMAP_RC ${GAUGE_BITMAP_DIR}/${name}/bitmaps.rc)
+        if(NOT EXISTS ${GAUGE_BITMAP_RC})
+            message(FATAL_ERROR "${GAUGE_BITMAP_RC} is missing: build the native preset first (scripts/build does)")
+        endif()
+        configure_file(${PROJECT_SOURCE_DIR}/cmake/module.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc @ONLY)
+        file(STRINGS ${GAUGE_BITMAP_DIR}/${name}/bitmaps.txt bitmap_lines)
+        set(bitmap_files ${GAUGE_BITMAP_RC})
+        foreach(line ${bitmap_lines})
+            string(REGEX MATCH "^0x([0-9A-Fa-f]+)" _ "${line}")
+            list(APPEND bitmap_files ${GAUGE_BITMAP_DIR}/${name}/${CMAKE_MATCH_1}.bmp)
+        endforeach()
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}.rc PROPERTIES OBJECT_DEPENDS "${bitmap_files}")
+        target_sources(${id} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc ${PROJECT_SOURCE_DIR}/cmake/module.def)
+        set_target_properties(${id} PROPERTIES SUFFIX ".gau")
+        target_link_options(${id} PRIVATE -static-libgcc -static-libstdc++ -static
+            -s -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-insert-timestamp)
+        target_link_libraries(${id} PRIVATE user32)
+    else()
+        set_target_properties(${id} PROPERTIES SUFFIX ".so" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+        target_link_options(${id} PRIVATE -Wl,--exclude-libs,ALL -Wl,-z,defs)
+
+        if(art_sources)
+            add_executable(${id}_art ${art_sources})
+            target_link_libraries(${id}_art PRIVATE gauge_art)
+            set(out ${CMAKE_BINARY_DIR}/gauges/${name})
+            add_custom_command(OUTPUT ${out}/bitmaps.txt
+                COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+                COMMAND ${id}_art ${out}
+                DEPENDS ${id}_art
+                COMMENT "Drawing the bitmaps of ${name}")
+            add_custom_target(${id}_bitmaps ALL DEPENDS ${out}/bitmaps.txt)
+            add_dependencies(${id} ${id}_bitmaps)
+            set_property(GLOBAL APPEND PROPERTY GAUGE_BITMAP_DIRS ${out})
+            set_property(GLOBAL APPEND PROPERTY GAUGE_BITMAP_TARGETS ${id}_bitmaps)
+        endif()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY GAUGE_MODULES ${name})
+    set_property(GLOBAL APPEND PROPERTY GAUGE_MODULE_DESCRIPTIONS "${ARG_DESCRIPTION}")
+    set_property(GLOBAL APPEND PROPERTY GAUGE_MODULE_TARGETS ${id})
+
+    set(test_source ${PROJECT_SOURCE_DIR}/tests/modules/${name}_test.cpp)
+    if(NOT WIN32 AND EXISTS ${test_source})
+        add_executable(${id}_test ${test_source})
+        target_link_libraries(${id}_test PRIVATE ${id}_code gauge_frame recording_services GTest::gtest_main)
+        gtest_discover_tests(${id}_test DISCOVERY_TIMEOUT 30)
+    endif()
+endfunction()

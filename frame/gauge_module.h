@@ -1,0 +1,154 @@
+// The frame of every gauge module: the two exported records through which the
+// simulator finds the gauges and hands over its panel services, the gauge
+// header, and the service routines that forward the simulator's requests for
+// a gauge to the panel services with that gauge's own root element.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "elements.h"
+#include "mouse_areas.h"
+#include "panel_services.h"
+
+#if defined(_WIN32)
+#define GAUGE_EXPORT
+#else
+#define GAUGE_EXPORT __attribute__((visibility("default")))
+#endif
+
+// The service group a module asks for; the simulator fills in `services`.
+struct GaugeImportEntry {
+    uint32_t       groupId  = 0;
+    PanelServices* services = nullptr;
+};
+
+using ServiceRoutine    = void(GAUGE_API*)();
+using ServiceRoutineArg = void(GAUGE_API*)(uint32_t argument);
+using ModuleHook        = void(GAUGE_API*)();
+using GaugeCallback     = void(GAUGE_API*)(GaugeHeader* gauge, uint32_t serviceId, uint32_t extra);
+
+// The seven routines a header names, in header order.
+struct ServiceRoutines {
+    ServiceRoutine    query      = nullptr;
+    ServiceRoutineArg install    = nullptr;
+    ServiceRoutine    initialize = nullptr;
+    ServiceRoutine    update     = nullptr;
+    ServiceRoutineArg generate   = nullptr;
+    ServiceRoutine    draw       = nullptr;
+    ServiceRoutine    kill       = nullptr;
+};
+
+// The 22 words of a version 610 header; version 700 appends eight more.
+struct GaugeHeader {
+    uint32_t        version       = 0;
+    const char*     name          = nullptr;
+    ElementHeader** elements      = nullptr;
+    ServiceRoutines routines      = {};
+    uint32_t        reserved      = 0;
+    uint32_t        defaultSize   = 0;
+    uint32_t        hostWords[8]  = {};
+    MouseArea*      mouseAreas    = nullptr;
+    GaugeCallback   gaugeCallback = nullptr;
+};
+
+struct GaugeHeader700 {
+    GaugeHeader header       = {};
+    uint32_t    hostWords[8] = {};
+};
+
+struct GaugeLinkage {
+    uint32_t     moduleId     = 0;
+    ModuleHook   moduleInit   = nullptr;
+    ModuleHook   moduleDeinit = nullptr;
+    uint32_t     hostWords[3] = {};
+    GaugeHeader* gauges[3]    = {}; // ends at the first null entry
+};
+
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sizeof(GaugeImportEntry) == 8);
+static_assert(sizeof(GaugeHeader) == 22 * 4);
+static_assert(sizeof(GaugeHeader700) == 30 * 4);
+static_assert(offsetof(GaugeHeader, routines)      == 3 * 4);
+static_assert(offsetof(GaugeHeader, defaultSize)   == 11 * 4);
+static_assert(offsetof(GaugeHeader, mouseAreas)    == 20 * 4);
+static_assert(offsetof(GaugeHeader, gaugeCallback) == 21 * 4);
+static_assert(offsetof(GaugeLinkage, gauges) == 6 * 4);
+#endif
+
+extern "C" {
+// One entry for service group 0xF, then the end entry.
+extern GAUGE_EXPORT GaugeImportEntry ImportTable[2];
+// The module's gauges; each module declares its own.
+extern GAUGE_EXPORT GaugeLinkage Linkage;
+}
+
+// The simulator's table, read afresh before every call into it.
+inline PanelServices* services() { return ImportTable[0].services; }
+
+// The module start and stop hooks; they do nothing.
+void GAUGE_API moduleInit();
+void GAUGE_API moduleDeinit();
+
+// The root of a gauge: the first entry of its header's element list.
+inline ElementHeader* rootOf(GaugeHeader* gauge) { return gauge->elements[0]; }
+
+// The size inside the root's installed image record, or null before the host
+// has attached one.
+inline ImageSize* backgroundSize(ElementHeader* root)
+{
+    ImageRecord* image = elementAs<StaticImage>(root)->image;
+    return image ? &image->size : nullptr;
+}
+
+// Version 610 routines: install and kill also register and withdraw the
+// gauge's mouse areas.
+template <GaugeHeader* gauge, MouseArea* mouseAreas>
+struct Routines610 {
+    static void GAUGE_API query() { services()->elementsQuery(rootOf(gauge)); }
+    static void GAUGE_API install(uint32_t parameter)
+    {
+        services()->elementsInstall(rootOf(gauge), parameter);
+        services()->mouseAreasInstall(mouseAreas, gauge, backgroundSize(rootOf(gauge)));
+        services()->mouseAreasRegister(mouseAreas, gauge);
+    }
+    static void GAUGE_API initialize() { services()->elementsInitialize(rootOf(gauge)); }
+    static void GAUGE_API update() { services()->elementsUpdate(rootOf(gauge)); }
+    static void GAUGE_API generate(uint32_t phase) { services()->elementsGenerate(rootOf(gauge), phase); }
+    static void GAUGE_API draw() { services()->elementsPlot(rootOf(gauge)); }
+    static void GAUGE_API kill()
+    {
+        services()->mouseAreasUnregister(mouseAreas, gauge);
+        services()->elementsKill(rootOf(gauge));
+    }
+};
+
+// Version 700 routines: the simulator takes the mouse areas from the header.
+template <GaugeHeader* gauge>
+struct Routines700 {
+    static void GAUGE_API query() { services()->elementsQuery(rootOf(gauge)); }
+    static void GAUGE_API install(uint32_t parameter) { services()->elementsInstall(rootOf(gauge), parameter); }
+    static void GAUGE_API initialize() { services()->elementsInitialize(rootOf(gauge)); }
+    static void GAUGE_API update() { services()->elementsUpdate(rootOf(gauge)); }
+    static void GAUGE_API generate(uint32_t phase) { services()->elementsGenerate(rootOf(gauge), phase); }
+    static void GAUGE_API draw() { services()->elementsPlot(rootOf(gauge)); }
+    static void GAUGE_API kill() { services()->elementsKill(rootOf(gauge)); }
+};
+
+template <class R>
+constexpr ServiceRoutines routinesOf = {
+    .query      = R::query,
+    .install    = R::install,
+    .initialize = R::initialize,
+    .update     = R::update,
+    .generate   = R::generate,
+    .draw       = R::draw,
+    .kill       = R::kill,
+};
+
+// What a header's `routines` field holds, for either version.
+template <GaugeHeader* gauge, MouseArea* mouseAreas>
+constexpr ServiceRoutines serviceRoutines610 = routinesOf<Routines610<gauge, mouseAreas>>;
+
+template <GaugeHeader* gauge>
+constexpr ServiceRoutines serviceRoutines700 = routinesOf<Routines700<gauge>>;

@@ -1,0 +1,60 @@
+// Mouse areas: the rectangles of a gauge that respond to the pilot's pointer.
+//
+// A list is one parent row (the whole gauge), any number of child rows (the
+// clickable areas), an end-of-parent row and an end-of-list row. A child row
+// either names a key event that the simulator sends or a callback that it
+// calls, when the pointer acts inside its box in a way its flags name.
+#pragma once
+
+#include <cstdint>
+
+#include "panel_services.h"
+
+enum AreaKind : uint32_t {
+    endOfList   = 0,
+    parentArea  = 1,
+    childArea   = 2,
+    endOfParent = 3,
+};
+
+// x, y, width and height in background-bitmap pixels.
+struct Box {
+    int32_t x      = 0;
+    int32_t y      = 0;
+    int32_t width  = 0;
+    int32_t height = 0;
+};
+
+// The pointer position, measured from the gauge's top-left corner in the
+// units of the root's installed image size.
+struct PointerPosition {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+using MouseCallback = int32_t(GAUGE_API*)(PointerPosition* position, uint32_t mouseFlags);
+
+struct MouseArea {
+    uint32_t      areaKind      = 0;
+    Box           box           = {};
+    int32_t       cursor        = 0;
+    uint32_t      helpId        = 0;
+    uint32_t      mouseFlags    = 0;
+    uint32_t      keyEvent      = 0;
+    MouseCallback mouseCallback = nullptr;
+    uint32_t      hostWord      = 0;
+};
+
+// Mouse flag bits the gauges use.
+constexpr uint32_t clickFlag  = 0x20000000; // a click makes the area respond once
+constexpr uint32_t repeatFlag = 0x00200000; // ... and again while the button is held
+constexpr uint32_t dragFlag   = 0x00800000; // ... and at every move with the button held
+
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sizeof(MouseArea) == 11 * 4);
+static_assert(offsetof(MouseArea, box)           == 4);
+static_assert(offsetof(MouseArea, cursor)        == 20);
+static_assert(offsetof(MouseArea, mouseFlags)    == 28);
+static_assert(offsetof(MouseArea, keyEvent)      == 32);
+static_assert(offsetof(MouseArea, mouseCallback) == 36);
+#endif

@@ -1,0 +1,373 @@
+// Checks one real .gau file under Wine, the way the simulator meets it:
+//
+//   gau_check <Module.gau> <bitmap folder> <file description>
+//
+// The file is a 32-bit DLL with ASLR and DEP, exporting Linkage and
+// ImportTable only and importing system DLLs only; it loads (its entry hook
+// succeeds); it carries exactly the bitmaps the artwork build drew, byte for
+// byte, and a version resource of 1.0.0.0 with the given description; and
+// every service routine of every gauge, called with the Windows API calling
+// convention, reaches a stand-in table written here with the gauge's own root
+// and leaves the stack pointer where it was.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gauge_module.h"
+#include "win32.h"
+
+// Calls `routine` with `count` 32-bit arguments and returns how far the stack
+// pointer moved across the call: 0 when the callee removed its own
+// arguments, as the Windows API convention requires.
+extern "C" int32_t callMeasured(const void* routine, uint32_t count, const uint32_t* arguments);
+asm(R"(
+    .text
+    .globl _callMeasured
+_callMeasured:
+    pushl %ebp
+    movl  %esp, %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    movl  12(%ebp), %esi
+    movl  16(%ebp), %edi
+    movl  %esi, %ecx
+1:  testl %ecx, %ecx
+    jz    2f
+    decl  %ecx
+    pushl (%edi,%ecx,4)
+    jmp   1b
+2:  leal  (%esp,%esi,4), %ebx
+    calll *8(%ebp)
+    movl  %esp, %eax
+    subl  %ebx, %eax
+    leal  -12(%ebp), %esp
+    popl  %edi
+    popl  %esi
+    popl  %ebx
+    popl  %ebp
+    ret
+)");
+
+namespace {
+
+int passed = 0, failed = 0;
+
+void check(bool ok, const std::string& what)
+{
+    (ok ? passed : failed)++;
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+}
+
+std::string hex(uint32_t v)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%X", v);
+    return b;
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+template <class T>
+T at(const std::vector<uint8_t>& f, size_t offset)
+{
+    T v{};
+    if (offset + sizeof(T) <= f.size()) std::memcpy(&v, f.data() + offset, sizeof(T));
+    return v;
+}
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// ---- the file as data ------------------------------------------------------
+
+struct PeFile {
+    std::vector<uint8_t> bytes;
+    size_t pe = 0, sections = 0;
+    uint16_t sectionCount = 0;
+
+    size_t fileOffset(uint32_t rva) const
+    {
+        for (uint16_t i = 0; i < sectionCount; ++i) {
+            size_t s = sections + 40u * i;
+            uint32_t va = at<uint32_t>(bytes, s + 12), size = at<uint32_t>(bytes, s + 16),
+                     raw = at<uint32_t>(bytes, s + 20);
+            if (rva >= va && rva < va + size) return raw + (rva - va);
+        }
+        return bytes.size();
+    }
+    std::string cString(uint32_t rva) const
+    {
+        std::string s;
+        for (size_t o = fileOffset(rva); o < bytes.size() && bytes[o]; ++o) s += char(bytes[o]);
+        return s;
+    }
+    uint32_t directory(int index, int field) const { return at<uint32_t>(bytes, pe + 24 + 96 + 8 * index + 4 * field); }
+};
+
+void checkFile(const std::string& path)
+{
+    PeFile f{readFile(path)};
+    f.pe = at<uint32_t>(f.bytes, 0x3C);
+    check(f.bytes.size() > 0x200 && at<uint32_t>(f.bytes, f.pe) == 0x4550, "a PE file");
+    check(at<uint16_t>(f.bytes, f.pe + 4) == 0x14C, "for 32-bit x86");
+    check((at<uint16_t>(f.bytes, f.pe + 22) & 0x2000) != 0, "a DLL");
+    check(at<uint16_t>(f.bytes, f.pe + 24) == 0x10B, "with a PE32 optional header");
+    uint16_t dll = at<uint16_t>(f.bytes, f.pe + 24 + 70);
+    check((dll & 0x40) != 0, "ASLR (dynamic base) enabled");
+    check((dll & 0x100) != 0, "DEP (NX compatible) enabled");
+    f.sectionCount = at<uint16_t>(f.bytes, f.pe + 6);
+    f.sections = f.pe + 24 + at<uint16_t>(f.bytes, f.pe + 20);
+
+    std::set<std::string> exports;
+    if (uint32_t rva = f.directory(0, 0)) {
+        size_t e = f.fileOffset(rva);
+        uint32_t count = at<uint32_t>(f.bytes, e + 24), names = at<uint32_t>(f.bytes, e + 32);
+        check(at<uint32_t>(f.bytes, e + 20) == count, "every export has a name");
+        for (uint32_t i = 0; i < count && i < 64; ++i) {
+            exports.insert(f.cString(at<uint32_t>(f.bytes, f.fileOffset(names) + 4 * i)));
+        }
+    }
+    check(exports == std::set<std::string>{"ImportTable", "Linkage"}, "exports exactly Linkage and ImportTable");
+
+    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "msvcrt.dll", "ntdll.dll", "advapi32.dll", "gdi32.dll"};
+    std::string imported;
+    bool onlySystem = true;
+    if (uint32_t rva = f.directory(1, 0)) {
+        for (size_t d = f.fileOffset(rva); d + 20 <= f.bytes.size() && at<uint32_t>(f.bytes, d + 12); d += 20) {
+            std::string name = f.cString(at<uint32_t>(f.bytes, d + 12));
+            imported += name + " ";
+            onlySystem = onlySystem && system.count(lower(name)) == 1;
+        }
+    }
+    check(onlySystem && !imported.empty(), "imports only system DLLs: " + imported);
+}
+
+// ---- resources -------------------------------------------------------------
+
+int __stdcall countName(win32::Module, const char*, char* name, intptr_t param)
+{
+    reinterpret_cast<std::set<uint32_t>*>(param)->insert(
+        win32::isIntResource(name) ? uint32_t(reinterpret_cast<uintptr_t>(name)) : 0xFFFFFFFF);
+    return 1;
+}
+
+std::vector<uint8_t> resource(win32::Module module, uint32_t id, uint32_t type)
+{
+    win32::Resource found = FindResourceA(module, win32::intResource(id), win32::intResource(type));
+    if (!found) return {};
+    auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
+    return data ? std::vector<uint8_t>(data, data + SizeofResource(module, found)) : std::vector<uint8_t>{};
+}
+
+void checkBitmaps(win32::Module module, const std::string& folder)
+{
+    std::ifstream list(folder + "/bitmaps.txt");
+    std::set<uint32_t> expected;
+    std::string line;
+    while (std::getline(list, line)) {
+        std::istringstream row(line);
+        std::string idText;
+        int width = 0, height = 0, bpp = 0;
+        if (!(row >> idText >> width >> height >> bpp)) continue;
+        uint32_t id = std::stoul(idText, nullptr, 16);
+        expected.insert(id);
+        std::vector<uint8_t> dib = resource(module, id, win32::bitmapType);
+        std::string name = "bitmap " + hex(id);
+        check(dib.size() > 40, name + " is a resource");
+        check(at<int32_t>(dib, 4) == width && at<int32_t>(dib, 8) == height && at<uint16_t>(dib, 14) == bpp,
+              name + " is " + std::to_string(width) + " x " + std::to_string(height) + " at " + std::to_string(bpp) +
+                  " bits per pixel");
+        char file[32];
+        std::snprintf(file, sizeof file, "/%04X.bmp", id);
+        std::vector<uint8_t> bmp = readFile(folder + file);
+        check(bmp.size() > 14 && std::equal(bmp.begin() + 14, bmp.end(), dib.begin(), dib.end()),
+              name + " holds the drawn bitmap byte for byte");
+    }
+    std::set<uint32_t> present;
+    EnumResourceNamesA(module, win32::intResource(win32::bitmapType), countName, reinterpret_cast<intptr_t>(&present));
+    check(!expected.empty() && present == expected, "carries exactly the " + std::to_string(expected.size()) + " drawn bitmaps");
+}
+
+// Walks a version resource block: length, value length, type, key, value,
+// children, each aligned to 32 bits. Collects the string values by key.
+void versionStrings(const std::vector<uint8_t>& v, size_t start, size_t end, std::map<std::string, std::string>& out)
+{
+    size_t p = start;
+    while (p + 6 < end) {
+        uint16_t length = at<uint16_t>(v, p), valueLength = at<uint16_t>(v, p + 2), type = at<uint16_t>(v, p + 4);
+        if (length == 0) break;
+        size_t q = p + 6;
+        std::string key;
+        for (; q + 1 < v.size() && at<uint16_t>(v, q); q += 2) key += char(at<uint16_t>(v, q));
+        q = (q + 2 + 3) & ~size_t(3);
+        std::string value;
+        if (type == 1) {
+            for (size_t i = 0; i + 1 < valueLength && q + 2 * i + 1 < v.size(); ++i) {
+                if (uint16_t c = at<uint16_t>(v, q + 2 * i)) value += char(c);
+            }
+            out[key] = value;
+        }
+        size_t children = (q + (type == 1 ? 2u * valueLength : valueLength) + 3) & ~size_t(3);
+        versionStrings(v, children, p + length, out);
+        p = (p + length + 3) & ~size_t(3);
+    }
+}
+
+void checkVersion(win32::Module module, const std::string& description)
+{
+    std::vector<uint8_t> v = resource(module, 1, win32::versionType);
+    check(v.size() > 92, "has a version resource");
+    size_t fixed = 0;
+    for (size_t i = 0; i + 4 <= v.size(); i += 4) {
+        if (at<uint32_t>(v, i) == 0xFEEF04BD) { fixed = i; break; }
+    }
+    check(fixed && at<uint32_t>(v, fixed + 8) == 0x00010000 && at<uint32_t>(v, fixed + 12) == 0,
+          "file version 1.0.0.0 in the fixed numbers");
+    check(fixed && at<uint32_t>(v, fixed + 16) == 0x00010000 && at<uint32_t>(v, fixed + 20) == 0,
+          "product version 1.0.0.0 in the fixed numbers");
+    std::map<std::string, std::string> s;
+    const size_t root = (6 + 2 * 16 + 3) & ~size_t(3); // past "VS_VERSION_INFO"
+    versionStrings(v, (root + 52 + 3) & ~size_t(3), v.size(), s);
+    check(s["FileDescription"] == description, "file description \"" + s["FileDescription"] + "\"");
+    check(s["FileVersion"] == "1.0.0.0" && s["ProductVersion"] == "1.0.0.0", "version strings 1.0.0.0");
+}
+
+// ---- the routines, through the stand-in table ------------------------------
+
+struct Call {
+    std::string name;
+    std::vector<uintptr_t> args;
+    bool operator==(const Call&) const = default;
+};
+std::vector<Call> calls;
+ImageRecord image = {.size = {123, 45}};
+
+void __stdcall sQuery(ElementHeader* r) { calls.push_back({"query", {uintptr_t(r)}}); }
+void __stdcall sInstall(ElementHeader* r, uint32_t p)
+{
+    calls.push_back({"install", {uintptr_t(r), p}});
+    elementAs<StaticImage>(r)->image = &image;
+}
+void __stdcall sInitialize(ElementHeader* r) { calls.push_back({"initialize", {uintptr_t(r)}}); }
+void __stdcall sUpdate(ElementHeader* r) { calls.push_back({"update", {uintptr_t(r)}}); }
+void __stdcall sGenerate(ElementHeader* r, uint32_t p) { calls.push_back({"generate", {uintptr_t(r), p}}); }
+void __stdcall sPlot(ElementHeader* r) { calls.push_back({"plot", {uintptr_t(r)}}); }
+void __stdcall sKill(ElementHeader* r) { calls.push_back({"kill", {uintptr_t(r)}}); }
+void __stdcall sAreasInstall(MouseArea* l, GaugeHeader* g, ImageSize* s)
+{
+    calls.push_back({"areasInstall", {uintptr_t(l), uintptr_t(g), uintptr_t(s)}});
+}
+void __stdcall sAreasRegister(MouseArea* l, GaugeHeader* g) { calls.push_back({"areasRegister", {uintptr_t(l), uintptr_t(g)}}); }
+void __stdcall sAreasUnregister(MouseArea* l, GaugeHeader* g) { calls.push_back({"areasUnregister", {uintptr_t(l), uintptr_t(g)}}); }
+
+void checkRoutines(GaugeLinkage* linkage, GaugeImportEntry* imports)
+{
+    static PanelServices table;
+    table.elementsQuery = sQuery;
+    table.elementsInstall = sInstall;
+    table.elementsInitialize = sInitialize;
+    table.elementsUpdate = sUpdate;
+    table.elementsGenerate = sGenerate;
+    table.elementsPlot = sPlot;
+    table.elementsKill = sKill;
+    table.mouseAreasInstall = sAreasInstall;
+    table.mouseAreasRegister = sAreasRegister;
+    table.mouseAreasUnregister = sAreasUnregister;
+
+    check(imports[0].groupId == 0xF && imports[0].services == nullptr, "ImportTable asks for group 0xF, services unset");
+    check(imports[1].groupId == 0, "ImportTable ends after one entry");
+    check(linkage->moduleId == 0x13, "Linkage module identifier 0x13");
+    check(callMeasured(reinterpret_cast<const void*>(linkage->moduleInit), 0, nullptr) == 0 &&
+              callMeasured(reinterpret_cast<const void*>(linkage->moduleDeinit), 0, nullptr) == 0,
+          "moduleInit and moduleDeinit keep the stack");
+    imports[0].services = &table;
+
+    int gauges = 0;
+    for (GaugeHeader** g = linkage->gauges; *g && gauges < 3; ++g, ++gauges) {
+        GaugeHeader* gauge = *g;
+        const std::string name = std::string("gauge \"") + gauge->name + "\" (" + std::to_string(gauge->version) + ")";
+        const uintptr_t root = uintptr_t(gauge->elements[0]), header = uintptr_t(gauge);
+        const bool v610 = gauge->version == 610;
+        MouseArea* areas = v610 ? nullptr : gauge->mouseAreas;
+        (void)areas;
+        struct Step {
+            const char* routine;
+            const void* fn;
+            uint32_t argc;
+            uint32_t arg;
+        } steps[] = {
+            {"query", reinterpret_cast<const void*>(gauge->routines.query), 0, 0},
+            {"install", reinterpret_cast<const void*>(gauge->routines.install), 1, 0xDEADBEEF},
+            {"initialize", reinterpret_cast<const void*>(gauge->routines.initialize), 0, 0},
+            {"update", reinterpret_cast<const void*>(gauge->routines.update), 0, 0},
+            {"generate", reinterpret_cast<const void*>(gauge->routines.generate), 1, 0x80000001},
+            {"draw", reinterpret_cast<const void*>(gauge->routines.draw), 0, 0},
+            {"kill", reinterpret_cast<const void*>(gauge->routines.kill), 0, 0},
+        };
+        bool stackKept = true;
+        std::vector<Call> all;
+        for (const Step& s : steps) {
+            calls.clear();
+            stackKept = callMeasured(s.fn, s.argc, &s.arg) == 0 && stackKept;
+            all.insert(all.end(), calls.begin(), calls.end());
+        }
+        // The mouse list a 610 gauge registers is its own; read it off the first call.
+        uintptr_t list = 0;
+        for (const Call& c : all) {
+            if (c.name == "areasInstall") list = c.args[0];
+        }
+        std::vector<Call> expected = {{"query", {root}}, {"install", {root, 0xDEADBEEF}}};
+        if (v610) {
+            expected.push_back({"areasInstall", {list, header, uintptr_t(&image.size)}});
+            expected.push_back({"areasRegister", {list, header}});
+        }
+        expected.insert(expected.end(), {{"initialize", {root}}, {"update", {root}}, {"generate", {root, 0x80000001}}, {"plot", {root}}});
+        if (v610) expected.push_back({"areasUnregister", {list, header}});
+        expected.push_back({"kill", {root}});
+        check(all == expected, name + ": every routine forwards its own root, in order, with its argument");
+        check(!v610 || list != 0, name + ": install hands over a mouse-area list");
+        check(stackKept, name + ": every routine removes its own arguments (Windows API convention)");
+    }
+    check(gauges >= 1 && gauges <= 2, "Linkage lists " + std::to_string(gauges) + " gauge(s), then null");
+    imports[0].services = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: gau_check <Module.gau> <bitmap folder> <file description>\n");
+        return 2;
+    }
+    checkFile(argv[1]);
+    win32::Module module = LoadLibraryA(argv[1]);
+    check(module != nullptr, std::string("loads, its entry hook succeeding: ") + argv[1]);
+    if (module) {
+        auto* linkage = static_cast<GaugeLinkage*>(GetProcAddress(module, "Linkage"));
+        auto* imports = static_cast<GaugeImportEntry*>(GetProcAddress(module, "ImportTable"));
+        check(linkage && imports, "Linkage and ImportTable are found by name");
+        checkBitmaps(module, argv[2]);
+        checkVersion(module, argv[3]);
+        if (linkage && imports) checkRoutines(linkage, imports);
+        check(FreeLibrary(module) != 0, "unloads");
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
