@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "conversions.h"
 #include "elements.h"
 #include "mouse_areas.h"
 #include "panel_services.h"
