@@ -1,0 +1,255 @@
+// Shared drawing helpers: colours, dial geometry, ticks, rings, screws, needles.
+#include "art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace art {
+namespace {
+
+// Dial angle (degrees clockwise from up) -> Cairo angle (radians clockwise from +x).
+double cairoAngle(double angle) { return (angle - 90.0) * std::numbers::pi / 180.0; }
+
+// A step between two directions taken the shorter way: (-180, 180].
+double shortStep(double from, double to)
+{
+    double step = std::fmod(to - from, 360.0);
+    if (step > 180.0)
+        step -= 360.0;
+    else if (step <= -180.0)
+        step += 360.0;
+    return step;
+}
+
+void addPattern(cairo_pattern_t* pattern, double offset, Colour c)
+{
+    cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, c.a);
+}
+
+void fillWith(cairo_t* cr, cairo_pattern_t* pattern)
+{
+    cairo_set_source(cr, pattern);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+void annulusPath(cairo_t* cr, Point centre, double innerRadius, double outerRadius)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, centre.x, centre.y, outerRadius, 0, 2 * std::numbers::pi);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, centre.x, centre.y, innerRadius, 2 * std::numbers::pi, 0);
+}
+
+}  // namespace
+
+Colour mix(Colour from, Colour to, double t)
+{
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+            from.a + (to.a - from.a) * t};
+}
+
+void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+Point polar(Point centre, double radius, double angle)
+{
+    const double a = angle * std::numbers::pi / 180.0;
+    return {centre.x + radius * std::sin(a), centre.y - radius * std::cos(a)};
+}
+
+double directionFrom(Point pivot, Point target)
+{
+    const double degrees = std::atan2(target.x - pivot.x, pivot.y - target.y) * 180.0 / std::numbers::pi;
+    return degrees < 0 ? degrees + 360.0 : degrees;
+}
+
+double scaleAngle(Point pivot, std::span<const ScaleRow> rows, double value)
+{
+    if (rows.empty())
+        return 0;
+    // Walk the rows from the lowest value up, so a table written downwards
+    // gives the same angles as the same rows written upwards.
+    std::vector<ScaleRow> upwards(rows.begin(), rows.end());
+    if (upwards.back().value < upwards.front().value)
+        std::reverse(upwards.begin(), upwards.end());
+    std::vector<double> angles{directionFrom(pivot, upwards[0].point)};
+    for (size_t i = 1; i < upwards.size(); ++i)
+        angles.push_back(angles.back() + shortStep(directionFrom(pivot, upwards[i - 1].point),
+                                                   directionFrom(pivot, upwards[i].point)));
+    for (size_t i = 0; i + 1 < upwards.size(); ++i) {
+        const double v0 = upwards[i].value, v1 = upwards[i + 1].value;
+        if (value >= std::min(v0, v1) && value <= std::max(v0, v1)) {
+            const double t = v1 == v0 ? 0.0 : (value - v0) / (v1 - v0);
+            return angles[i] + t * (angles[i + 1] - angles[i]);
+        }
+    }
+    // Beyond the table: the end row nearer in value; not a number: the lowest row.
+    const double first = upwards.front().value, last = upwards.back().value;
+    return std::abs(value - last) < std::abs(value - first) ? angles.back() : angles.front();
+}
+
+void roundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius)
+{
+    const double r = std::min({radius, width / 2, height / 2});
+    const double quarter = std::numbers::pi / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + width - r, y + r, r, -quarter, 0);
+    cairo_arc(cr, x + width - r, y + height - r, r, 0, quarter);
+    cairo_arc(cr, x + r, y + height - r, r, quarter, 2 * quarter);
+    cairo_arc(cr, x + r, y + r, r, 2 * quarter, 3 * quarter);
+    cairo_close_path(cr);
+}
+
+void tick(cairo_t* cr, Point centre, double angle, double innerRadius, double outerRadius, double width,
+          Colour colour)
+{
+    const Point from = polar(centre, innerRadius, angle), to = polar(centre, outerRadius, angle);
+    cairo_move_to(cr, from.x, from.y);
+    cairo_line_to(cr, to.x, to.y);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    setColour(cr, colour);
+    cairo_stroke(cr);
+}
+
+void ticks(cairo_t* cr, Point centre, std::span<const double> angles, double innerRadius, double outerRadius,
+           double width, Colour colour)
+{
+    for (const double angle : angles)
+        tick(cr, centre, angle, innerRadius, outerRadius, width, colour);
+}
+
+void ticksEvery(cairo_t* cr, Point centre, double fromAngle, double toAngle, double step, double innerRadius,
+                double outerRadius, double width, Colour colour)
+{
+    if (step == 0 || (toAngle - fromAngle) * step < 0)
+        return;
+    // Counted rather than accumulated, so the last tick lands on toAngle.
+    const long count = std::lround(std::floor((toAngle - fromAngle) / step + 1e-9));
+    for (long i = 0; i <= count; ++i)
+        tick(cr, centre, fromAngle + double(i) * step, innerRadius, outerRadius, width, colour);
+}
+
+void arc(cairo_t* cr, Point centre, double radius, double fromAngle, double toAngle, double width, Colour colour)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, centre.x, centre.y, radius, cairoAngle(fromAngle), cairoAngle(toAngle));
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    setColour(cr, colour);
+    cairo_stroke(cr);
+}
+
+void band(cairo_t* cr, Point centre, double innerRadius, double outerRadius, double fromAngle, double toAngle,
+          Colour colour)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, centre.x, centre.y, outerRadius, cairoAngle(fromAngle), cairoAngle(toAngle));
+    cairo_arc_negative(cr, centre.x, centre.y, innerRadius, cairoAngle(toAngle), cairoAngle(fromAngle));
+    cairo_close_path(cr);
+    setColour(cr, colour);
+    cairo_fill(cr);
+}
+
+void disc(cairo_t* cr, Point centre, double radius, Colour colour)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
+    setColour(cr, colour);
+    cairo_fill(cr);
+}
+
+void domedDisc(cairo_t* cr, Point centre, double radius, Colour highlight, Colour edge)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
+    const double shift = radius * 0.35;
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(centre.x - shift, centre.y - shift, 0, centre.x, centre.y, radius);
+    addPattern(p, 0, highlight);
+    addPattern(p, 1, edge);
+    fillWith(cr, p);
+}
+
+void ring(cairo_t* cr, Point centre, double innerRadius, double outerRadius, Colour innerColour,
+          Colour outerColour)
+{
+    annulusPath(cr, centre, innerRadius, outerRadius);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(centre.x, centre.y, innerRadius, centre.x, centre.y, outerRadius);
+    addPattern(p, 0, innerColour);
+    addPattern(p, 1, outerColour);
+    fillWith(cr, p);
+}
+
+void bezel(cairo_t* cr, Point centre, double innerRadius, double outerRadius, Colour light, Colour dark)
+{
+    annulusPath(cr, centre, innerRadius, outerRadius);
+    const double d = outerRadius * 0.7071;
+    cairo_pattern_t* p =
+        cairo_pattern_create_linear(centre.x - d, centre.y - d, centre.x + d, centre.y + d);
+    addPattern(p, 0, light);
+    addPattern(p, 0.5, mix(light, dark, 0.55));
+    addPattern(p, 1, dark);
+    fillWith(cr, p);
+    // Edges, a shade under the dark side.
+    const Colour edge = mix(dark, rgb(10, 10, 10), 0.5);
+    cairo_set_line_width(cr, std::max(0.6, (outerRadius - innerRadius) * 0.12));
+    setColour(cr, edge);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, centre.x, centre.y, outerRadius - 0.3, 0, 2 * std::numbers::pi);
+    cairo_stroke(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, centre.x, centre.y, innerRadius + 0.3, 0, 2 * std::numbers::pi);
+    cairo_stroke(cr);
+}
+
+void screw(cairo_t* cr, Point centre, double radius, double slotAngle)
+{
+    disc(cr, centre, radius, metalDark);
+    domedDisc(cr, centre, radius * 0.86, metalLight, metalMid);
+    // The slot, with a lit lower lip that gives it depth.
+    const double half = radius * 0.86, slotWidth = std::max(1.0, radius * 0.28);
+    cairo_save(cr);
+    cairo_translate(cr, centre.x, centre.y);
+    cairo_rotate(cr, slotAngle * std::numbers::pi / 180.0);
+    cairo_rectangle(cr, -slotWidth / 2, -half, slotWidth, 2 * half);
+    setColour(cr, rgb(34, 34, 36));
+    cairo_fill(cr);
+    cairo_rectangle(cr, slotWidth / 2 - 0.5, -half * 0.9, 0.5, 1.8 * half);
+    setColour(cr, mix(metalLight, metalMid, 0.5));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void needle(cairo_t* cr, Point pivot, const NeedleShape& s)
+{
+    cairo_save(cr);
+    cairo_translate(cr, pivot.x, pivot.y);
+    if (s.tail > 0) {
+        cairo_move_to(cr, 0, -s.width / 2);
+        cairo_line_to(cr, -s.tail, -s.tailWidth / 2);
+        cairo_line_to(cr, -s.tail, s.tailWidth / 2);
+        cairo_line_to(cr, 0, s.width / 2);
+        cairo_close_path(cr);
+        setColour(cr, s.tailColour);
+        cairo_fill(cr);
+    }
+    cairo_move_to(cr, 0, -s.width / 2);
+    cairo_line_to(cr, s.length, -s.tipWidth / 2);
+    if (s.tipWidth > 0)
+        cairo_line_to(cr, s.length, s.tipWidth / 2);
+    cairo_line_to(cr, 0, s.width / 2);
+    cairo_close_path(cr);
+    setColour(cr, s.blade);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    if (s.bossRadius > 0)
+        disc(cr, pivot, s.bossRadius, s.boss);
+    if (s.capRadius > 0)
+        domedDisc(cr, pivot, s.capRadius, mix(s.cap, rgb(255, 255, 255), 0.5), s.cap);
+}
+
+}  // namespace art
