@@ -43,6 +43,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +71,11 @@ Bitmap maskBitmap(uint32_t id, int width, int height, int bitsPerPixel, std::fun
 
 // --- colours -------------------------------------------------------------
 
+// Pixels of the bitmap (see the conventions above).
+struct Point {
+    double x = 0, y = 0;
+};
+
 // Components 0..1, not premultiplied.
 struct Colour {
     double r = 0, g = 0, b = 0, a = 1;
@@ -86,6 +92,20 @@ Colour mix(Colour from, Colour to, double t);
 
 void setColour(cairo_t* cr, Colour colour);
 
+// Gradient fills of the current path. `offset` runs 0..1 along the gradient.
+struct Stop {
+    double offset = 0;
+    Colour colour;
+};
+enum class Path { clear, keep };  // what happens to the current path after filling
+
+// Linear gradient from `from` (offset 0) to `to` (offset 1).
+void fillLinear(cairo_t* cr, Point from, Point to, std::initializer_list<Stop> stops, Path after = Path::clear);
+
+// Radial gradient from the circle (c0, r0) (offset 0) to the circle (c1, r1) (offset 1).
+void fillRadial(cairo_t* cr, Point c0, double r0, Point c1, double r1, std::initializer_list<Stop> stops,
+                Path after = Path::clear);
+
 // Colours several faces share. "Black" paint is a dark grey so that it never
 // reads as see-through.
 inline constexpr Colour dialBlack    = rgb(22, 22, 24);
@@ -95,10 +115,6 @@ inline constexpr Colour metalMid     = rgb(150, 152, 156);
 inline constexpr Colour metalDark    = rgb(70, 72, 76);
 
 // --- geometry ------------------------------------------------------------
-
-struct Point {
-    double x = 0, y = 0;
-};
 
 // The point at `radius` from `centre` in the dial direction `angle`.
 Point polar(Point centre, double radius, double angle);

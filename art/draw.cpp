@@ -23,15 +23,12 @@ double shortStep(double from, double to)
     return step;
 }
 
-void addPattern(cairo_pattern_t* pattern, double offset, Colour c)
+void fillWith(cairo_t* cr, cairo_pattern_t* pattern, std::initializer_list<Stop> stops, Path after)
 {
-    cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, c.a);
-}
-
-void fillWith(cairo_t* cr, cairo_pattern_t* pattern)
-{
+    for (const Stop& s : stops)
+        cairo_pattern_add_color_stop_rgba(pattern, s.offset, s.colour.r, s.colour.g, s.colour.b, s.colour.a);
     cairo_set_source(cr, pattern);
-    cairo_fill(cr);
+    after == Path::keep ? cairo_fill_preserve(cr) : cairo_fill(cr);
     cairo_pattern_destroy(pattern);
 }
 
@@ -52,6 +49,17 @@ Colour mix(Colour from, Colour to, double t)
 }
 
 void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+void fillLinear(cairo_t* cr, Point from, Point to, std::initializer_list<Stop> stops, Path after)
+{
+    fillWith(cr, cairo_pattern_create_linear(from.x, from.y, to.x, to.y), stops, after);
+}
+
+void fillRadial(cairo_t* cr, Point c0, double r0, Point c1, double r1, std::initializer_list<Stop> stops,
+                Path after)
+{
+    fillWith(cr, cairo_pattern_create_radial(c0.x, c0.y, r0, c1.x, c1.y, r1), stops, after);
+}
 
 Point polar(Point centre, double radius, double angle)
 {
@@ -166,34 +174,22 @@ void domedDisc(cairo_t* cr, Point centre, double radius, Colour highlight, Colou
     cairo_new_sub_path(cr);
     cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
     const double shift = radius * 0.35;
-    cairo_pattern_t* p =
-        cairo_pattern_create_radial(centre.x - shift, centre.y - shift, 0, centre.x, centre.y, radius);
-    addPattern(p, 0, highlight);
-    addPattern(p, 1, edge);
-    fillWith(cr, p);
+    fillRadial(cr, {centre.x - shift, centre.y - shift}, 0, centre, radius, {{0, highlight}, {1, edge}});
 }
 
 void ring(cairo_t* cr, Point centre, double innerRadius, double outerRadius, Colour innerColour,
           Colour outerColour)
 {
     annulusPath(cr, centre, innerRadius, outerRadius);
-    cairo_pattern_t* p =
-        cairo_pattern_create_radial(centre.x, centre.y, innerRadius, centre.x, centre.y, outerRadius);
-    addPattern(p, 0, innerColour);
-    addPattern(p, 1, outerColour);
-    fillWith(cr, p);
+    fillRadial(cr, centre, innerRadius, centre, outerRadius, {{0, innerColour}, {1, outerColour}});
 }
 
 void bezel(cairo_t* cr, Point centre, double innerRadius, double outerRadius, Colour light, Colour dark)
 {
     annulusPath(cr, centre, innerRadius, outerRadius);
     const double d = outerRadius * 0.7071;
-    cairo_pattern_t* p =
-        cairo_pattern_create_linear(centre.x - d, centre.y - d, centre.x + d, centre.y + d);
-    addPattern(p, 0, light);
-    addPattern(p, 0.5, mix(light, dark, 0.55));
-    addPattern(p, 1, dark);
-    fillWith(cr, p);
+    fillLinear(cr, {centre.x - d, centre.y - d}, {centre.x + d, centre.y + d},
+               {{0, light}, {0.5, mix(light, dark, 0.55)}, {1, dark}});
     // Edges, a shade under the dark side.
     const Colour edge = mix(dark, rgb(10, 10, 10), 0.5);
     cairo_set_line_width(cr, std::max(0.6, (outerRadius - innerRadius) * 0.12));

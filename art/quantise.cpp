@@ -49,6 +49,19 @@ struct LiqDeleter {
 };
 template <class T> using LiqPtr = std::unique_ptr<T, LiqDeleter>;
 
+// The image record for a surface, every pixel still at index 0.
+IndexedImage blankImage(cairo_surface_t* surface, int bitsPerPixel, std::vector<Rgb> palette)
+{
+    if (bitsPerPixel != 4 && bitsPerPixel != 8)
+        throw Error("bits per pixel must be 4 or 8, not " + std::to_string(bitsPerPixel));
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    return {.width = width,
+            .height = height,
+            .bitsPerPixel = bitsPerPixel,
+            .palette = std::move(palette),
+            .pixels = std::vector<uint8_t>(size_t(width) * size_t(height), 0)};
+}
+
 int distance(Rgb a, Rgb b)
 {
     const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
@@ -59,14 +72,8 @@ int distance(Rgb a, Rgb b)
 
 IndexedImage quantise(cairo_surface_t* surface, int bitsPerPixel)
 {
-    if (bitsPerPixel != 4 && bitsPerPixel != 8)
-        throw Error("bits per pixel must be 4 or 8, not " + std::to_string(bitsPerPixel));
     const std::vector<Pixel> pixels = readSurface(surface);
-    IndexedImage image{.width = cairo_image_surface_get_width(surface),
-                       .height = cairo_image_surface_get_height(surface),
-                       .bitsPerPixel = bitsPerPixel,
-                       .palette = {seeThrough},
-                       .pixels = std::vector<uint8_t>(pixels.size(), 0)};
+    IndexedImage image = blankImage(surface, bitsPerPixel, {seeThrough});
     const bool anyVisible = std::any_of(pixels.begin(), pixels.end(), [](Pixel p) { return p.a != 0; });
     if (!anyVisible)
         return image;
@@ -142,17 +149,10 @@ IndexedImage quantise(cairo_surface_t* surface, int bitsPerPixel)
 
 IndexedImage thresholdMask(cairo_surface_t* surface, int bitsPerPixel)
 {
-    if (bitsPerPixel != 4 && bitsPerPixel != 8)
-        throw Error("bits per pixel must be 4 or 8, not " + std::to_string(bitsPerPixel));
     const std::vector<Pixel> pixels = readSurface(surface);
-    IndexedImage image{.width = cairo_image_surface_get_width(surface),
-                       .height = cairo_image_surface_get_height(surface),
-                       .bitsPerPixel = bitsPerPixel,
-                       .palette = {seeThrough, maskColour},
-                       .pixels = {}};
-    image.pixels.reserve(pixels.size());
-    for (const Pixel p : pixels)
-        image.pixels.push_back(p.a >= 128 ? 1 : 0);
+    IndexedImage image = blankImage(surface, bitsPerPixel, {seeThrough, maskColour});
+    for (size_t i = 0; i < pixels.size(); ++i)
+        image.pixels[i] = pixels[i].a >= 128 ? 1 : 0;
     return image;
 }
 

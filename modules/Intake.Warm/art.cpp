@@ -28,14 +28,9 @@ const Colour plateBottom = rgb(30, 31, 33);
 void plate(cairo_t* cr)
 {
     art::roundedRectPath(cr, 1.5, 1.5, width - 3, height - 3, 7);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(p, 0, plateTop.r, plateTop.g, plateTop.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, plateBottom.r, plateBottom.g, plateBottom.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    art::fillLinear(cr, {0, 0}, {0, height}, {{0, plateTop}, {1, plateBottom}}, art::Path::keep);
     // Bevel: a light upper-left edge and a dark lower-right one.
-    p = cairo_pattern_create_linear(0, 0, width, height);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, width, height);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.42, 0.43, 0.45);
     cairo_pattern_add_color_stop_rgb(p, 1, 0.07, 0.07, 0.08);
     cairo_set_source(cr, p);
@@ -63,14 +58,8 @@ void nut(cairo_t* cr)
     art::ring(cr, nutCentre, 10.5, 12.5, art::metalMid, art::metalDark);
 
     hexagonPath(cr, nutCentre, 11);
-    cairo_pattern_t* p = cairo_pattern_create_linear(nutCentre.x - 9, nutCentre.y - 9, nutCentre.x + 9,
-                                                     nutCentre.y + 9);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.90, 0.91, 0.92);
-    cairo_pattern_add_color_stop_rgb(p, 0.55, 0.58, 0.59, 0.61);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.30, 0.31, 0.33);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    art::fillLinear(cr, {nutCentre.x - 9, nutCentre.y - 9}, {nutCentre.x + 9, nutCentre.y + 9},
+                    {{0, rgb(230, 232, 235)}, {0.55, rgb(148, 150, 156)}, {1, rgb(76, 79, 84)}}, art::Path::keep);
     art::setColour(cr, rgb(36, 36, 38));
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
@@ -118,15 +107,10 @@ void lever(cairo_t* cr, int direction)
 
     // Polished cylinder: lit from the upper left.
     handlePath(0, 0);
-    cairo_pattern_t* p =
-        cairo_pattern_create_linear(nutCentre.x - endHalf, 0, nutCentre.x + endHalf, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.38, 0.39, 0.41);
-    cairo_pattern_add_color_stop_rgb(p, 0.30, 0.97, 0.97, 0.98);
-    cairo_pattern_add_color_stop_rgb(p, 0.55, 0.68, 0.69, 0.71);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.22, 0.23, 0.25);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    art::fillLinear(cr, {nutCentre.x - endHalf, 0}, {nutCentre.x + endHalf, 0},
+                    {{0, rgb(97, 99, 105)}, {0.30, rgb(247, 247, 250)}, {0.55, rgb(173, 176, 181)},
+                     {1, rgb(56, 59, 64)}},
+                    art::Path::keep);
     art::setColour(cr, rgb(28, 28, 30, 0.9));
     cairo_set_line_width(cr, 0.7);
     cairo_stroke(cr);
@@ -146,14 +130,9 @@ void lamp(cairo_t* cr, bool lit)
     const double jewel = 8.5;
     if (lit) {
         // Glow spilling onto the plate.
-        cairo_pattern_t* glow =
-            cairo_pattern_create_radial(lampCentre.x, lampCentre.y, 10, lampCentre.x, lampCentre.y, 21);
-        cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.35, 0.05, 0.55);
-        cairo_pattern_add_color_stop_rgba(glow, 1, 1.0, 0.35, 0.05, 0.0);
         cairo_arc(cr, lampCentre.x, lampCentre.y, 21, 0, 2 * std::numbers::pi);
-        cairo_set_source(cr, glow);
-        cairo_fill(cr);
-        cairo_pattern_destroy(glow);
+        art::fillRadial(cr, lampCentre, 10, lampCentre, 21,
+                        {{0, rgb(255, 89, 13, 0.55)}, {1, rgb(255, 89, 13, 0.0)}});
     }
     art::disc(cr, lampCentre, 14, rgb(16, 16, 18));
     art::bezel(cr, lampCentre, jewel + 0.5, 13.2, art::metalLight, art::metalDark);
@@ -162,17 +141,9 @@ void lamp(cairo_t* cr, bool lit)
 
     const Colour centre = lit ? rgb(255, 214, 120) : rgb(170, 104, 24);
     const Colour edge = lit ? rgb(226, 60, 10) : rgb(66, 34, 6);
-    art::disc(cr, lampCentre, jewel, edge);
-    cairo_pattern_t* body =
-        cairo_pattern_create_radial(lampCentre.x, lampCentre.y, 0, lampCentre.x, lampCentre.y, jewel);
-    cairo_pattern_add_color_stop_rgb(body, 0, centre.r, centre.g, centre.b);
-    cairo_pattern_add_color_stop_rgb(body, lit ? 0.45 : 0.3, art::mix(centre, edge, 0.45).r,
-                                     art::mix(centre, edge, 0.45).g, art::mix(centre, edge, 0.45).b);
-    cairo_pattern_add_color_stop_rgb(body, 1, edge.r, edge.g, edge.b);
     cairo_arc(cr, lampCentre.x, lampCentre.y, jewel, 0, 2 * std::numbers::pi);
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
+    art::fillRadial(cr, lampCentre, 0, lampCentre, jewel,
+                    {{0, centre}, {lit ? 0.45 : 0.3, art::mix(centre, edge, 0.45)}, {1, edge}});
 
     // Facets: eight wedges, every other one a shade lighter, round a flat table.
     for (int i = 0; i < 8; ++i) {
