@@ -53,6 +53,8 @@ IndexedImage render(const Bitmap& b)
 
 void writeAll(const std::filesystem::path& outdir, std::span<const Bitmap> bitmaps)
 {
+    // A list left by an earlier run must not vouch for this one if it fails.
+    std::filesystem::remove(outdir / "bitmaps.txt");
     if (bitmaps.empty())
         throw Error("no bitmaps to draw");
     std::set<uint32_t> ids;

@@ -95,6 +95,8 @@ TEST_F(Run, FailsOnBadLists)
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.why);
+        fs::create_directories(dir);
+        writeFile(dir / "bitmaps.txt", std::string("0x1000 4 4 8\n"));  // from an earlier, good run
         testing::internal::CaptureStderr();
         EXPECT_EQ(runInto(dir, c.bitmaps), 1);
         EXPECT_NE(testing::internal::GetCapturedStderr(), "") << "a message says what is wrong";
