@@ -91,12 +91,12 @@ void fineNeedle(cairo_t* cr)
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
 
-    // Blade: 3 px at the hub, narrowing to a point at x 84.5.
-    cairo_move_to(cr, hub.x, hub.y - 1.5);
-    cairo_line_to(cr, 77, hub.y - 0.7);
+    // Blade: 2 px wide on whole pixel rows, pointed from x 70 to 84.5.
+    cairo_move_to(cr, hub.x, hub.y - 1);
+    cairo_line_to(cr, 70, hub.y - 1);
     cairo_line_to(cr, 84.5, hub.y);
-    cairo_line_to(cr, 77, hub.y + 0.7);
-    cairo_line_to(cr, hub.x, hub.y + 1.5);
+    cairo_line_to(cr, 70, hub.y + 1);
+    cairo_line_to(cr, hub.x, hub.y + 1);
     cairo_close_path(cr);
     art::setColour(cr, art::markingWhite);
     cairo_fill(cr);
@@ -122,7 +122,7 @@ void coarseNeedle(cairo_t* cr)
     cairo_line_to(cr, pivotAt.x, pivotAt.y + 3.2);
     cairo_close_path(cr);
     // Shaft from the pivot to the head.
-    cairo_rectangle(cr, pivotAt.x, pivotAt.y - 2.6, 16, 5.2);
+    cairo_rectangle(cr, pivotAt.x, pivotAt.y - 3, 16, 6);
     // Lozenge head, 14 px at its widest, the point at x 58.
     cairo_move_to(cr, 26, pivotAt.y);
     cairo_line_to(cr, 40, pivotAt.y - 7);
