@@ -226,31 +226,48 @@ void innerMark(cairo_t* cr) { triangle(cr, {84, 7}, 74, 4.5); }
 // Pivot (0, 7); a triangle from the end at x 127 pointing inward to x 115.
 void outerMark(cairo_t* cr) { triangle(cr, {115, 7}, 127, 5.5); }
 
+// A white blade from the pivot, widening or narrowing to a shoulder, then
+// tapering to its point; outlined so it stands out on the white numerals.
+void blade(cairo_t* cr, Point pivot, double halfWidth, double shoulderX, double shoulderHalfWidth, double tipX)
+{
+    cairo_move_to(cr, pivot.x, pivot.y - halfWidth);
+    cairo_line_to(cr, shoulderX, pivot.y - shoulderHalfWidth);
+    cairo_line_to(cr, tipX, pivot.y);
+    cairo_line_to(cr, shoulderX, pivot.y + shoulderHalfWidth);
+    cairo_line_to(cr, pivot.x, pivot.y + halfWidth);
+    cairo_close_path(cr);
+    art::setColour(cr, bladeWhite);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 0.6);
+    art::setColour(cr, rgb(120, 120, 116));
+    cairo_stroke(cr);
+}
+
+// A dark tail from the pivot back to `endX`.
+void tail(cairo_t* cr, Point pivot, double halfWidth, double endX, double endHalfWidth)
+{
+    cairo_move_to(cr, pivot.x, pivot.y - halfWidth);
+    cairo_line_to(cr, endX, pivot.y - endHalfWidth);
+    cairo_line_to(cr, endX, pivot.y + endHalfWidth);
+    cairo_line_to(cr, pivot.x, pivot.y + halfWidth);
+    cairo_close_path(cr);
+    art::setColour(cr, tailGrey);
+    cairo_fill(cr);
+}
+
+void boss(cairo_t* cr, Point centre, double radius)
+{
+    art::disc(cr, centre, radius, tailGrey);
+    art::arc(cr, centre, radius - 0.5, 0, 360, 0.8, rgb(104, 104, 108));
+}
+
 // Pivot (30, 15); a broad blade ending in a point at x 100.
 void shortHand(cairo_t* cr)
 {
     constexpr Point pivot{30, 15};
-    // Tail.
-    cairo_move_to(cr, pivot.x, pivot.y - 4);
-    cairo_line_to(cr, 4, pivot.y - 5.5);
-    cairo_line_to(cr, 4, pivot.y + 5.5);
-    cairo_line_to(cr, pivot.x, pivot.y + 4);
-    cairo_close_path(cr);
-    art::setColour(cr, tailGrey);
-    cairo_fill(cr);
-    // Blade: widening to a shoulder, then the point.
-    cairo_move_to(cr, pivot.x, pivot.y - 4);
-    cairo_line_to(cr, 78, pivot.y - 6.5);
-    cairo_line_to(cr, 100.5, pivot.y);
-    cairo_line_to(cr, 78, pivot.y + 6.5);
-    cairo_line_to(cr, pivot.x, pivot.y + 4);
-    cairo_close_path(cr);
-    art::setColour(cr, bladeWhite);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 0.8);
-    art::setColour(cr, rgb(110, 110, 106));
-    cairo_stroke(cr);
-    art::disc(cr, pivot, 9, tailGrey);
+    tail(cr, pivot, 4, 4, 5.5);
+    blade(cr, pivot, 4, 78, 6.5, 100.5);
+    boss(cr, pivot, 9);
     art::domedDisc(cr, pivot, 4.5, rgb(200, 202, 206), rgb(90, 92, 96));
 }
 
@@ -259,19 +276,10 @@ void shortHand(cairo_t* cr)
 void longHand(cairo_t* cr)
 {
     constexpr Point pivot{55, 10};
-    art::needle(cr, pivot,
-                {.length     = 169.5 - pivot.x,
-                 .width      = 4.5,
-                 .tipWidth   = 0,
-                 .tail       = pivot.x - 3,
-                 .tailWidth  = 4,
-                 .bossRadius = 0,
-                 .capRadius  = 0,
-                 .blade      = bladeWhite,
-                 .tailColour = tailGrey});
-    art::disc(cr, {18, pivot.y}, 6.5, tailGrey);
-    art::arc(cr, {18, pivot.y}, 6, 0, 360, 0.8, rgb(100, 100, 104));
-    art::disc(cr, pivot, 8, tailGrey);
+    tail(cr, pivot, 2, 3, 2);
+    blade(cr, pivot, 2.2, 150, 1.7, 169.5);
+    boss(cr, {18, pivot.y}, 6.5);
+    boss(cr, pivot, 8);
     art::domedDisc(cr, pivot, 3.5, rgb(200, 202, 206), rgb(90, 92, 96));
 }
 
