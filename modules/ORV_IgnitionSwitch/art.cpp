@@ -109,9 +109,11 @@ void lever(cairo_t* cr)
 {
     const Point at{9, 9};
     const double tip = 72, rootHalf = 4.2;
+    // Slim where it crosses the label band (18 to 32 px out), so the label the
+    // lever points at still shows on both sides of it.
     cairo_move_to(cr, at.x, at.y - rootHalf);
-    cairo_line_to(cr, tip, at.y);
-    cairo_line_to(cr, at.x, at.y + rootHalf);
+    cairo_curve_to(cr, at.x + 16, at.y - 2.6, at.x + 22, at.y - 1.3, tip, at.y);
+    cairo_curve_to(cr, at.x + 22, at.y + 1.3, at.x + 16, at.y + 2.6, at.x, at.y + rootHalf);
     cairo_close_path(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, at.y - rootHalf, 0, at.y + rootHalf);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.86, 0.87, 0.88);
@@ -125,7 +127,7 @@ void lever(cairo_t* cr)
     cairo_stroke(cr);
     // A ridge along the handle's axis.
     cairo_move_to(cr, at.x + 8, at.y);
-    cairo_line_to(cr, tip - 6, at.y);
+    cairo_line_to(cr, tip - 20, at.y);
     art::setColour(cr, rgb(230, 231, 233, 0.6));
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);

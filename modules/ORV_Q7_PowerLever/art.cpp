@@ -22,7 +22,7 @@ struct Plate {
     double x, y, w, h;
 };
 constexpr Plate leftPlate{0.5, 0.5, 36, 118};
-constexpr Plate rightPlate{38.5, 28.5, 33, 90};
+constexpr Plate rightPlate{38.5, 30.5, 33, 88};
 
 // The guide slots: the centre line under each knob and the travel of the
 // knob's centre (knob tops 0..95 and 36..95).
@@ -30,7 +30,7 @@ struct Slot {
     double x, top, bottom;
 };
 constexpr Slot throttleSlot{13, 4, 115};
-constexpr Slot secondSlot{57, 40, 115};
+constexpr Slot secondSlot{57, 36, 115};
 
 const Colour plateLight = rgb(84, 86, 90);
 const Colour plateDark = rgb(46, 47, 50);
