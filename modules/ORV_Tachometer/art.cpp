@@ -70,6 +70,16 @@ void markings(cairo_t* cr)
     art::caption(cr, {pivot.x, 53}, "ОБ/МИН", art::Font::sansCondensedBold, 8, art::markingWhite);
 }
 
+// Fills the current path and strokes its edge.
+void fillWithEdge(cairo_t* cr, Colour fill, Colour edge, double edgeWidth)
+{
+    art::setColour(cr, fill);
+    cairo_fill_preserve(cr);
+    art::setColour(cr, edge);
+    cairo_set_line_width(cr, edgeWidth);
+    cairo_stroke(cr);
+}
+
 // Long narrow white blade to the right of a ring hub, a dark counterweight on
 // a short arm to the left.
 void fineNeedle(cairo_t* cr)
@@ -79,17 +89,9 @@ void fineNeedle(cairo_t* cr)
     // on the dark dial.
     const Colour weight = rgb(44, 44, 48), weightEdge = rgb(120, 122, 128);
     cairo_rectangle(cr, 10, hub.y - 1.3, hub.x - 10, 2.6);
-    art::setColour(cr, weight);
-    cairo_fill_preserve(cr);
-    art::setColour(cr, weightEdge);
-    cairo_set_line_width(cr, 0.6);
-    cairo_stroke(cr);
+    fillWithEdge(cr, weight, weightEdge, 0.6);
     art::roundedRectPath(cr, 2.5, hub.y - 5, 15, 10, 3.5);
-    art::setColour(cr, weight);
-    cairo_fill_preserve(cr);
-    art::setColour(cr, weightEdge);
-    cairo_set_line_width(cr, 0.8);
-    cairo_stroke(cr);
+    fillWithEdge(cr, weight, weightEdge, 0.8);
 
     // Blade: 2 px wide on whole pixel rows, pointed from x 70 to 84.5.
     cairo_move_to(cr, hub.x, hub.y - 1);
