@@ -58,12 +58,13 @@ constinit ScalePoint fineScale[] = {
 
 // Long needle, last three digits of the rpm; bound to no variable.
 constinit Needle fineNeedle = {
-    .header        = {.kind = needleKind, .bitmapId = 0x6000, .position = {75, 75}, .offset = {30, 10},
-                      .gauge = &gauge, .imageFlags = 0x4003},
-    .source        = {.token = 0},
-    .valueCallback = rpmFineValue,
-    .extentPoint   = {85, 10},
-    .scaleTable    = fineScale, .scaleRowCount = 5,
+    .header            = {.kind = needleKind, .bitmapId = 0x6000, .position = {75, 75}, .offset = {30, 10}, .gauge = &gauge,
+                          .children = nullptr, .failures = nullptr, .imageFlags = 0x4003, .instrumentFlags = 0},
+    .source            = {.token = 0},
+    .valueCallback     = rpmFineValue,
+    .extentPoint       = {85, 10},
+    .scaleTable        = fineScale,
+    .scaleRowCount     = 5,
     .maxDegreesPerTick = 0,
 };
 
@@ -71,12 +72,13 @@ ElementHeader* coarseNeedleChildren[] = {&fineNeedle.header, nullptr};
 
 // Short needle, thousands of rpm.
 constinit Needle coarseNeedle = {
-    .header        = {.kind = needleKind, .bitmapId = 0x7000, .position = {75, 75}, .offset = {13, 10},
-                      .gauge = &gauge, .children = coarseNeedleChildren, .imageFlags = 0x4003},
-    .source        = {.token = 390},
-    .valueCallback = rpmCoarseValue,
-    .extentPoint   = {75, 10},
-    .scaleTable    = coarseScale, .scaleRowCount = 5,
+    .header            = {.kind = needleKind, .bitmapId = 0x7000, .position = {75, 75}, .offset = {13, 10}, .gauge = &gauge,
+                          .children = coarseNeedleChildren, .failures = nullptr, .imageFlags = 0x4003, .instrumentFlags = 0},
+    .source            = {.token = 390},
+    .valueCallback     = rpmCoarseValue,
+    .extentPoint       = {75, 10},
+    .scaleTable        = coarseScale,
+    .scaleRowCount     = 5,
     .maxDegreesPerTick = 0,
 };
 
@@ -85,16 +87,19 @@ ElementHeader* dialChildren[] = {&coarseNeedle.header, nullptr};
 // The dial's markings over the body, under the needles; one state, so it
 // always shows 0x2000.
 constinit Icon dial = {
-    .header     = {.kind = iconKind, .bitmapId = 0x2000, .gauge = &gauge, .children = dialChildren, .imageFlags = 0x4003},
-    .source     = {.token = 0},
-    .stateCount = 1,
+    .header        = {.kind = iconKind, .bitmapId = 0x2000, .position = {0, 0}, .offset = {0, 0}, .gauge = &gauge,
+                      .children = dialChildren, .failures = nullptr, .imageFlags = 0x4003, .instrumentFlags = 0},
+    .source        = {.token = 0},
+    .valueCallback = nullptr,
+    .stateCount    = 1,
 };
 
 ElementHeader* bodyChildren[] = {&dial.header, nullptr};
 
 // Instrument body: dial disc, rim and screws.
 constinit StaticImage body = {
-    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .gauge = &gauge, .children = bodyChildren, .imageFlags = 0x3},
+    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .position = {0, 0}, .offset = {0, 0}, .gauge = &gauge,
+               .children = bodyChildren, .failures = nullptr, .imageFlags = 0x3, .instrumentFlags = 0},
 };
 
 ElementHeader* gaugeElements[] = {&body.header, nullptr};
@@ -108,9 +113,9 @@ ElementHeader* gaugeElements[] = {&body.header, nullptr};
 // expects of a rev counter. The starter has its own gauge, ORV_AirCrank.
 // clang-format off
 constinit MouseArea mouseAreas[] = {
-    {.areaKind = parentArea,  .box = {0, 0, 0, 0}, .cursor = -1},
-    {.areaKind = endOfParent, .box = {0, 0, 0, 0}, .cursor = -1}, // end of parent
-    {.areaKind = endOfList,   .box = {0, 0, 0, 0}, .cursor = -1}, // end of list
+    {.areaKind = parentArea,  .box = {0, 0, 0, 0}, .cursor = -1, .helpId = 0, .mouseFlags = 0, .keyEvent = 0, .mouseCallback = nullptr},
+    {.areaKind = endOfParent, .box = {0, 0, 0, 0}, .cursor = -1, .helpId = 0, .mouseFlags = 0, .keyEvent = 0, .mouseCallback = nullptr}, // end of parent
+    {.areaKind = endOfList,   .box = {0, 0, 0, 0}, .cursor = -1, .helpId = 0, .mouseFlags = 0, .keyEvent = 0, .mouseCallback = nullptr}, // end of list
 };
 // clang-format on
 
