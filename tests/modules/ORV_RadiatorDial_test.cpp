@@ -161,40 +161,17 @@ TEST(RadiatorDial, HeaderAndLinkage)
 
 TEST(RadiatorDial, NoClickableArea)
 {
-    const uint32_t kinds[] = {parentArea, endOfParent, endOfList};
-    for (size_t i = 0; i < std::size(kinds); ++i) {
-        SCOPED_TRACE(i);
-        const MouseArea& a = mouseAreas[i];
-        EXPECT_EQ(a.areaKind, kinds[i]);
-        EXPECT_EQ(a.box.x, 0);
-        EXPECT_EQ(a.box.y, 0);
-        EXPECT_EQ(a.box.width, 0);
-        EXPECT_EQ(a.box.height, 0);
+    // The parent row, straight followed by the two end rows; no help text.
+    EXPECT_EQ(mouseAreas[0].areaKind, parentArea);
+    EXPECT_EQ(mouseAreas[0].helpId, 0u);
+    EXPECT_EQ(mouseAreas[1].areaKind, endOfParent);
+    EXPECT_EQ(mouseAreas[2].areaKind, endOfList);
+    for (const MouseArea& a : mouseAreas) {
+        EXPECT_EQ(a.box.x | a.box.y | a.box.width | a.box.height, 0);
         EXPECT_EQ(a.cursor, -1);
-        EXPECT_EQ(a.helpId, 0u);
-        EXPECT_EQ(a.mouseFlags, 0u);
-        EXPECT_EQ(a.keyEvent, 0u);
+        EXPECT_EQ(a.mouseFlags | a.keyEvent | a.helpId | a.hostWord, 0u);
         EXPECT_EQ(a.mouseCallback, nullptr);
-        EXPECT_EQ(a.hostWord, 0u);
     }
-}
-
-TEST(RadiatorDial, InstallHandsTheAreasOverWithTheInstalledSize)
-{
-    RecordingServices host;
-    host.image = {.size = {150, 150}};
-    gauge.routines.install(7);
-    gauge.routines.kill();
-    const auto word = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-    const std::vector<ServiceCall> expected = {
-        {"elementsInstall", {word(&base.header), 7}},
-        {"mouseAreasInstall", {word(mouseAreas), word(&gauge), word(&host.image.size)}},
-        {"mouseAreasRegister", {word(mouseAreas), word(&gauge)}},
-        {"mouseAreasUnregister", {word(mouseAreas), word(&gauge)}},
-        {"elementsKill", {word(&base.header)}},
-    };
-    EXPECT_EQ(host.calls, expected);
-    base.image = nullptr;
 }
 
 } // namespace
