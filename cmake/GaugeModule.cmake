@@ -54,7 +54,8 @@ function(add_gauge_module name)
 
         if(art_sources)
             add_executable(${id}_art ${art_sources})
-            target_link_libraries(${id}_art PRIVATE gauge_art)
+            # The artwork may read the module's own tables (scale points, pivots).
+            target_link_libraries(${id}_art PRIVATE gauge_art ${id}_code gauge_frame)
             set(out ${CMAKE_BINARY_DIR}/gauges/${name})
             add_custom_command(OUTPUT ${out}/bitmaps.txt
                 COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
