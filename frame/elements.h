@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "layout32.h"
 #include "panel_services.h"
 
 constexpr int hostRunWords = 8;
@@ -214,59 +215,84 @@ void setImageFlagsAt(ElementHeader* root, uint32_t position, uint32_t mask);
 void clearImageFlagsAt(ElementHeader* root, uint32_t position, uint32_t mask);
 
 #if defined(_WIN32) && !defined(_WIN64)
-// The 32-bit layout is the contract with the simulator.
-static_assert(sizeof(ElementHeader) == 15 * 4);
-static_assert(offsetof(ElementHeader, offset)     == 24);
-static_assert(offsetof(ElementHeader, gauge)      == 32);
-static_assert(offsetof(ElementHeader, children)   == 40);
-static_assert(offsetof(ElementHeader, failures)   == 44);
-static_assert(offsetof(ElementHeader, imageFlags) == 48);
+// The 32-bit layout is the contract with the simulator (layout32.h).
+static_assert(hostRunWords == layout32::hostRunWords);
 
-static_assert(sizeof(ModuleVar) == 32);
-static_assert(offsetof(ModuleVar, value)         == 16);
-static_assert(offsetof(ModuleVar, previousValue) == 24);
+static_assert(sizeof(ElementHeader) == layout32::ElementHeader::size);
+static_assert(offsetof(ElementHeader, kind)            == layout32::ElementHeader::kind);
+static_assert(offsetof(ElementHeader, bitmapId)        == layout32::ElementHeader::bitmapId);
+static_assert(offsetof(ElementHeader, position)        == layout32::ElementHeader::position);
+static_assert(offsetof(ElementHeader, offset)          == layout32::ElementHeader::offset);
+static_assert(offsetof(ElementHeader, gauge)           == layout32::ElementHeader::gauge);
+static_assert(offsetof(ElementHeader, hostPointer)     == layout32::ElementHeader::hostPointer);
+static_assert(offsetof(ElementHeader, children)        == layout32::ElementHeader::children);
+static_assert(offsetof(ElementHeader, failures)        == layout32::ElementHeader::failures);
+static_assert(offsetof(ElementHeader, imageFlags)      == layout32::ElementHeader::imageFlags);
+static_assert(offsetof(ElementHeader, instrumentFlags) == layout32::ElementHeader::instrumentFlags);
+static_assert(offsetof(ElementHeader, reserved)        == layout32::ElementHeader::reserved);
+static_assert(sizeof(Point) == layout32::Point::size);
+static_assert(offsetof(Point, y) == layout32::Point::y);
 
-static_assert(sizeof(ScalePoint) == 24);
-static_assert(offsetof(ScalePoint, value) == 8);
-static_assert(sizeof(FailureRecord) == 8);
-static_assert(sizeof(ImageRecord) == 12);
-static_assert(offsetof(ImageRecord, size) == 4);
+static_assert(sizeof(ModuleVar) == layout32::ModuleVar::size);
+static_assert(offsetof(ModuleVar, token)         == layout32::ModuleVar::token);
+static_assert(offsetof(ModuleVar, value)         == layout32::ModuleVar::value);
+static_assert(offsetof(ModuleVar, previousValue) == layout32::ModuleVar::previousValue);
 
-static_assert(offsetof(StaticImage, image) == 60);
+static_assert(sizeof(ScalePoint) == layout32::ScalePoint::size);
+static_assert(offsetof(ScalePoint, point) == layout32::ScalePoint::point);
+static_assert(offsetof(ScalePoint, value) == layout32::ScalePoint::value);
+static_assert(sizeof(FailureRecord) == layout32::FailureRecord::size);
+static_assert(offsetof(FailureRecord, action) == layout32::FailureRecord::action);
+static_assert(sizeof(ImageRecord) == layout32::ImageRecord::recordSize);
+static_assert(offsetof(ImageRecord, size) == layout32::ImageRecord::size);
 
-static_assert(offsetof(Needle, source)            == 64);
-static_assert(offsetof(Needle, valueCallback)     == 96);
-static_assert(offsetof(Needle, extentPoint)       == 112);
-static_assert(offsetof(Needle, scaleTable)        == 120);
-static_assert(offsetof(Needle, scaleRowCount)     == 124);
-static_assert(offsetof(Needle, maxDegreesPerTick) == 128);
-static_assert(offsetof(Needle, valueCallback700)  == 132 + 4 * hostRunWords);
+static_assert(offsetof(StaticImage, image) == layout32::StaticImage::image);
 
-static_assert(offsetof(Icon, source)           == 64);
-static_assert(offsetof(Icon, valueCallback)    == 96);
-static_assert(offsetof(Icon, stateCount)       == 120);
-static_assert(offsetof(Icon, valueCallback700) == 140);
+static_assert(offsetof(Needle, source)            == layout32::Needle::source);
+static_assert(offsetof(Needle, valueCallback)     == layout32::Needle::valueCallback);
+static_assert(offsetof(Needle, extentPoint)       == layout32::Needle::extentPoint);
+static_assert(offsetof(Needle, scaleTable)        == layout32::Needle::scaleTable);
+static_assert(offsetof(Needle, scaleRowCount)     == layout32::Needle::scaleRowCount);
+static_assert(offsetof(Needle, maxDegreesPerTick) == layout32::Needle::maxDegreesPerTick);
+static_assert(offsetof(Needle, valueCallback700)  == layout32::Needle::valueCallback700);
 
-static_assert(sizeof(Axis) == 48);
-static_assert(offsetof(Axis, valueCallback) == 32);
-static_assert(offsetof(Axis, scale)         == 40);
+static_assert(offsetof(Icon, source)           == layout32::Icon::source);
+static_assert(offsetof(Icon, valueCallback)    == layout32::Icon::valueCallback);
+static_assert(offsetof(Icon, stateCount)       == layout32::Icon::stateCount);
+static_assert(offsetof(Icon, valueCallback700) == layout32::Icon::valueCallback700);
 
-static_assert(offsetof(Slider, hostWord)         == 60);
-static_assert(offsetof(Slider, axisX)            == 64);
-static_assert(offsetof(Slider, axisY)            == 112);
-static_assert(offsetof(Slider, axisXCallback700) == 160 + 4 * hostRunWords);
+static_assert(sizeof(Axis) == layout32::Axis::size);
+static_assert(offsetof(Axis, source)        == layout32::Axis::source);
+static_assert(offsetof(Axis, valueCallback) == layout32::Axis::valueCallback);
+static_assert(offsetof(Axis, scale)         == layout32::Axis::scale);
 
-static_assert(offsetof(Sprite, axisX)                == 64);
-static_assert(offsetof(Sprite, axisY)                == 112);
-static_assert(offsetof(Sprite, axisAngle)            == 160);
-static_assert(offsetof(Sprite, textureScale)         == 208);
-static_assert(offsetof(Sprite, textureExtra)         == 216);
-static_assert(offsetof(Sprite, axisXCallback700)     == 220 + 4 * hostRunWords);
+static_assert(offsetof(Slider, hostWord)         == layout32::Slider::hostWord);
+static_assert(offsetof(Slider, axisX)            == layout32::Slider::axisX);
+static_assert(offsetof(Slider, axisY)            == layout32::Slider::axisY);
+static_assert(offsetof(Slider, axisXCallback700) == layout32::Slider::axisXCallback700);
+static_assert(offsetof(Slider, axisYCallback700) == layout32::Slider::axisYCallback700);
 
-static_assert(offsetof(StringElement, sources)        == 64);
-static_assert(offsetof(StringElement, textBuffer)     == 172);
-static_assert(offsetof(StringElement, textSize)       == 180);
-static_assert(offsetof(StringElement, textColor)      == 196);
-static_assert(offsetof(StringElement, fontName)       == 208 + 4 * hostRunWords);
-static_assert(offsetof(StringElement, characterCount) == 252 + 4 * hostRunWords);
+static_assert(offsetof(Sprite, axisX)                == layout32::Sprite::axisX);
+static_assert(offsetof(Sprite, axisY)                == layout32::Sprite::axisY);
+static_assert(offsetof(Sprite, axisAngle)            == layout32::Sprite::axisAngle);
+static_assert(offsetof(Sprite, textureScale)         == layout32::Sprite::textureScale);
+static_assert(offsetof(Sprite, textureExtra)         == layout32::Sprite::textureExtra);
+static_assert(offsetof(Sprite, axisXCallback700)     == layout32::Sprite::axisXCallback700);
+static_assert(offsetof(Sprite, axisYCallback700)     == layout32::Sprite::axisYCallback700);
+static_assert(offsetof(Sprite, axisAngleCallback700) == layout32::Sprite::axisAngleCallback700);
+
+static_assert(offsetof(StringElement, sources)        == layout32::StringElement::sources);
+static_assert(sizeof(StringElement::sources) / sizeof(ModuleVar) == layout32::StringElement::sourceCount);
+static_assert(offsetof(StringElement, textBuffer)     == layout32::StringElement::textBuffer);
+static_assert(offsetof(StringElement, textSize)       == layout32::StringElement::textSize);
+static_assert(offsetof(StringElement, textColor)      == layout32::StringElement::textColor);
+static_assert(offsetof(StringElement, backColor)      == layout32::StringElement::backColor);
+static_assert(offsetof(StringElement, highlightColor) == layout32::StringElement::highlightColor);
+static_assert(offsetof(StringElement, fontName)       == layout32::StringElement::fontName);
+static_assert(sizeof(StringElement::fontName)         == layout32::StringElement::fontNameLength);
+static_assert(offsetof(StringElement, fontWeight)     == layout32::StringElement::fontWeight);
+static_assert(offsetof(StringElement, fontCharset)    == layout32::StringElement::fontCharset);
+static_assert(offsetof(StringElement, textFlags)      == layout32::StringElement::textFlags);
+static_assert(offsetof(StringElement, characterCount) == layout32::StringElement::characterCount);
+static_assert(offsetof(StringElement, valueCallback)  == layout32::StringElement::valueCallback);
 #endif

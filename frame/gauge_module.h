@@ -9,6 +9,7 @@
 
 #include "conversions.h"
 #include "elements.h"
+#include "layout32.h"
 #include "mouse_areas.h"
 #include "panel_services.h"
 
@@ -67,14 +68,26 @@ struct GaugeLinkage {
 };
 
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(GaugeImportEntry) == 8);
-static_assert(sizeof(GaugeHeader) == 22 * 4);
-static_assert(sizeof(GaugeHeader700) == 30 * 4);
-static_assert(offsetof(GaugeHeader, routines)      == 3 * 4);
-static_assert(offsetof(GaugeHeader, defaultSize)   == 11 * 4);
-static_assert(offsetof(GaugeHeader, mouseAreas)    == 20 * 4);
-static_assert(offsetof(GaugeHeader, gaugeCallback) == 21 * 4);
-static_assert(offsetof(GaugeLinkage, gauges) == 6 * 4);
+static_assert(sizeof(GaugeImportEntry) == layout32::GaugeImportEntry::size);
+static_assert(offsetof(GaugeImportEntry, services) == layout32::GaugeImportEntry::services);
+static_assert(sizeof(GaugeHeader) == layout32::GaugeHeader::size);
+static_assert(sizeof(GaugeHeader700) == layout32::GaugeHeader::size700);
+static_assert(offsetof(GaugeHeader, version)       == layout32::GaugeHeader::version);
+static_assert(offsetof(GaugeHeader, name)          == layout32::GaugeHeader::name);
+static_assert(offsetof(GaugeHeader, elements)      == layout32::GaugeHeader::elements);
+static_assert(offsetof(GaugeHeader, routines)      == layout32::GaugeHeader::routines);
+static_assert(sizeof(ServiceRoutines) == 4 * layout32::GaugeHeader::routineCount);
+static_assert(offsetof(GaugeHeader, reserved)      == layout32::GaugeHeader::reserved);
+static_assert(offsetof(GaugeHeader, defaultSize)   == layout32::GaugeHeader::defaultSize);
+static_assert(offsetof(GaugeHeader, hostWords)     == layout32::GaugeHeader::hostWords);
+static_assert(sizeof(GaugeHeader::hostWords) == 4 * layout32::GaugeHeader::hostWordCount);
+static_assert(offsetof(GaugeHeader, mouseAreas)    == layout32::GaugeHeader::mouseAreas);
+static_assert(offsetof(GaugeHeader, gaugeCallback) == layout32::GaugeHeader::gaugeCallback);
+static_assert(offsetof(GaugeLinkage, moduleInit)   == layout32::GaugeLinkage::moduleInit);
+static_assert(offsetof(GaugeLinkage, moduleDeinit) == layout32::GaugeLinkage::moduleDeinit);
+static_assert(offsetof(GaugeLinkage, hostWords)    == layout32::GaugeLinkage::hostWords);
+static_assert(sizeof(GaugeLinkage::hostWords) == 4 * layout32::GaugeLinkage::hostWordCount);
+static_assert(offsetof(GaugeLinkage, gauges)       == layout32::GaugeLinkage::gauges);
 #endif
 
 extern "C" {

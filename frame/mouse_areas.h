@@ -6,8 +6,10 @@
 // calls, when the pointer acts inside its box in a way its flags name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "layout32.h"
 #include "panel_services.h"
 
 enum AreaKind : uint32_t {
@@ -51,10 +53,16 @@ constexpr uint32_t repeatFlag = 0x00200000; // ... and again while the button is
 constexpr uint32_t dragFlag   = 0x00800000; // ... and at every move with the button held
 
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(MouseArea) == 11 * 4);
-static_assert(offsetof(MouseArea, box)           == 4);
-static_assert(offsetof(MouseArea, cursor)        == 20);
-static_assert(offsetof(MouseArea, mouseFlags)    == 28);
-static_assert(offsetof(MouseArea, keyEvent)      == 32);
-static_assert(offsetof(MouseArea, mouseCallback) == 36);
+static_assert(sizeof(MouseArea) == layout32::MouseArea::size);
+static_assert(offsetof(MouseArea, areaKind)      == layout32::MouseArea::areaKind);
+static_assert(offsetof(MouseArea, box)           == layout32::MouseArea::box);
+static_assert(offsetof(MouseArea, cursor)        == layout32::MouseArea::cursor);
+static_assert(offsetof(MouseArea, helpId)        == layout32::MouseArea::helpId);
+static_assert(offsetof(MouseArea, mouseFlags)    == layout32::MouseArea::mouseFlags);
+static_assert(offsetof(MouseArea, keyEvent)      == layout32::MouseArea::keyEvent);
+static_assert(offsetof(MouseArea, mouseCallback) == layout32::MouseArea::mouseCallback);
+static_assert(offsetof(MouseArea, hostWord)      == layout32::MouseArea::hostWord);
+static_assert(offsetof(Box, y)      == layout32::Box::y);
+static_assert(offsetof(Box, width)  == layout32::Box::width);
+static_assert(offsetof(Box, height) == layout32::Box::height);
 #endif
