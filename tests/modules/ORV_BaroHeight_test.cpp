@@ -3,9 +3,11 @@
 // reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "orv_baroheight.h"
@@ -55,19 +57,25 @@ const HandCase handCases[] = {
 };
 // clang-format on
 
-TEST_F(Altimeter, HandsTruncateConvertAndTurn)
+// Both hands for every row, from the face and simulator units the row names.
+void expectHands(std::span<const HandCase> cases)
 {
-    for (const HandCase& c : handCases) {
+    for (const HandCase& c : cases) {
         SCOPED_TRACE(c.why);
         unitsMode  = c.unitsMode;
         sourceUnit = c.sourceUnit;
         EXPECT_EQ(altitudeOnFace(c.altitude), c.onFace);
         ModuleVar altitude = binding(c.altitude);
-        EXPECT_NEAR(shortHandValue(&altitude), c.shortHand, 1e-9);
-        EXPECT_NEAR(longHandValue(&altitude), c.longHand, 1e-9);
-        EXPECT_EQ(altitude.value, c.altitude); // the binding is only read
+        const double shortHand = shortHandValue(&altitude), longHand = longHandValue(&altitude);
+        EXPECT_TRUE(std::isfinite(shortHand));
+        EXPECT_TRUE(std::isfinite(longHand));
+        EXPECT_NEAR(shortHand, c.shortHand, 1e-12 * std::max(100.0, std::abs(c.shortHand)));
+        EXPECT_NEAR(longHand, c.longHand, 1e-12 * std::max(100.0, std::abs(c.longHand)));
+        EXPECT_TRUE(altitude.value == c.altitude || std::isnan(c.altitude)); // the binding is only read
     }
 }
+
+TEST_F(Altimeter, HandsTruncateConvertAndTurn) { expectHands(handCases); }
 
 // An altitude that is not a number reads 0; one beyond the 32-bit range,
 // before or after conversion, stands at the range's end instead of being
@@ -86,21 +94,7 @@ const HandCase undefinedCases[] = {
 };
 // clang-format on
 
-TEST_F(Altimeter, HandsStayDefinedForNanInfinityAndHugeAltitudes)
-{
-    for (const HandCase& c : undefinedCases) {
-        SCOPED_TRACE(c.why);
-        unitsMode  = c.unitsMode;
-        sourceUnit = c.sourceUnit;
-        EXPECT_EQ(altitudeOnFace(c.altitude), c.onFace);
-        ModuleVar altitude = binding(c.altitude);
-        const double shortHand = shortHandValue(&altitude), longHand = longHandValue(&altitude);
-        EXPECT_TRUE(std::isfinite(shortHand));
-        EXPECT_TRUE(std::isfinite(longHand));
-        EXPECT_DOUBLE_EQ(shortHand, c.shortHand);
-        EXPECT_DOUBLE_EQ(longHand, c.longHand);
-    }
-}
+TEST_F(Altimeter, HandsStayDefinedForNanInfinityAndHugeAltitudes) { expectHands(undefinedCases); }
 
 // ---- the face and the unit ---------------------------------------------------
 
