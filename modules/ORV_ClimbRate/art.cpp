@@ -10,7 +10,8 @@
 #include "art.h"
 
 #include <array>
-#include <string>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -94,16 +95,16 @@ void instrumentCase(cairo_t* cr)
     art::bezel(cr, pivot, bezelInner - 0.5, bezelOuter, art::metalLight, art::metalDark);
 }
 
-// `count` graduations round the whole dial, `perUnit` to a table unit; the
-// numbered ones long.
-template <class IsLong>
-void graduations(cairo_t* cr, int count, double perUnit, IsLong isLong)
+// `count` graduations round the whole dial, `perUnit` to a table unit, on
+// the black dial; graduation k stands at k / perUnit and is long where
+// `isLong(k)` says so. Full climb and full descent share the one at the right.
+void graduations(cairo_t* cr, int count, double perUnit, bool (*isLong)(int))
 {
     art::disc(cr, pivot, bezelInner, art::dialBlack);
     for (int k = -count / 2 + 1; k <= count / 2; ++k) {
-        const bool long_ = isLong(k);
-        art::tick(cr, pivot, dialAngle(k / perUnit), long_ ? longTickInner : shortTickInner, tickOuter,
-                  long_ ? 2.4 : 1.3, art::markingWhite);
+        const bool major = isLong(k);
+        art::tick(cr, pivot, dialAngle(k / perUnit), major ? longTickInner : shortTickInner, tickOuter,
+                  major ? 2.4 : 1.3, art::markingWhite);
     }
 }
 
