@@ -42,16 +42,16 @@ double GAUGE_API courseDeviationValue(ElementHeader* element);
 void GAUGE_API indicatorLighting(GaugeHeader* gauge, uint32_t serviceId, uint32_t extra);
 
 // The compass, list positions 0 to 8.
-extern StaticImage   compassBackground;
-extern Icon          nightBowl;
-extern Icon          dayBowl;
-extern Needle        compassCard;
-extern Icon          nightBezel;
-extern Icon          dayBezel;
-extern Sprite        courseRing;
-extern StringElement courseReadout;
-extern Icon          modelPlate;
-extern MouseArea     compassMouseAreas[];
+extern StaticImage    compassBackground;
+extern Icon           nightBowl;
+extern Icon           dayBowl;
+extern Needle         compassCard;
+extern Icon           nightBezel;
+extern Icon           dayBezel;
+extern Sprite         courseRing;
+extern StringElement  courseReadout;
+extern Icon           modelPlate;
+extern MouseArea      compassMouseAreas[];
 extern GaugeHeader700 compassGauge;
 
 // The indicator, list positions 0 to 3.
