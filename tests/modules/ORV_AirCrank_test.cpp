@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "declarations.h"
 #include "orv_air_crank.h"
 #include "recording_services.h"
 
@@ -53,16 +54,10 @@ double needleAngleOf(Point p)
 
 TEST(AirCrank, TableTurnsTheKnob176DegreesClockwiseFromRestToEngaged)
 {
-    ASSERT_EQ(knob.scaleRowCount, 2u);
+    // Declared highest value first.
+    expectScaleTable(knob, knobScale, {{{17, 10}, 1.0}, {{110, 120}, 0.0}});
     const ScalePoint& engaged = knobScale[0];
     const ScalePoint& rest    = knobScale[1];
-    EXPECT_EQ(engaged.value, 1.0) << "declared highest value first";
-    EXPECT_EQ(rest.value, 0.0);
-    EXPECT_EQ(engaged.point.x, 17);
-    EXPECT_EQ(engaged.point.y, 10);
-    EXPECT_EQ(rest.point.x, 110);
-    EXPECT_EQ(rest.point.y, 120);
-    EXPECT_EQ(engaged.hostWord | rest.hostWord, 0);
 
     const double atRest = needleAngleOf(rest.point), whenEngaged = needleAngleOf(engaged.point) + 360;
     EXPECT_NEAR(atRest, 52, 0.5) << "the picture turned 52 degrees clockwise";
@@ -71,16 +66,6 @@ TEST(AirCrank, TableTurnsTheKnob176DegreesClockwiseFromRestToEngaged)
     EXPECT_LT(sweep, 180) << "the shorter way from rest to engaged is clockwise";
     EXPECT_NEAR(sweep, 176, 0.5);
     EXPECT_EQ(std::ceil(sweep / knob.maxDegreesPerTick), 8) << "a full change takes 8 updates at 25 degrees";
-}
-
-// The child row whose box holds the point, or null; the right and bottom
-// edges are left out of the box.
-const MouseArea* areaAt(int32_t x, int32_t y)
-{
-    for (const MouseArea* a = mouseAreas + 1; a->areaKind == childArea; ++a) {
-        if (x >= a->box.x && x < a->box.x + a->box.width && y >= a->box.y && y < a->box.y + a->box.height) return a;
-    }
-    return nullptr;
 }
 
 TEST(AirCrank, HoldingTheMiddleOfTheKnobKeepsSendingTheStarterEvent)
@@ -99,7 +84,7 @@ TEST(AirCrank, HoldingTheMiddleOfTheKnobKeepsSendingTheStarterEvent)
     };
     for (const Click& c : clicks) {
         SCOPED_TRACE(c.why);
-        const MouseArea* a = areaAt(c.x, c.y);
+        const MouseArea* a = areaAt(mouseAreas, c.x, c.y);
         ASSERT_EQ(a != nullptr, c.sends);
         if (!a) continue;
         EXPECT_EQ(a->keyEvent, 0x102FCu);
@@ -111,52 +96,20 @@ TEST(AirCrank, HoldingTheMiddleOfTheKnobKeepsSendingTheStarterEvent)
 
 TEST(AirCrank, MouseAreasAsDeclared)
 {
-    struct Row {
-        uint32_t areaKind;
-        Box      box;
-        int32_t  cursor;
-        uint32_t mouseFlags, keyEvent;
-    } rows[] = {
-        {parentArea, {0, 0, 0, 0}, -1, 0, 0},
-        {childArea, {25, 25, 100, 100}, 1, 0x20200000, 0x102FC},
-        {endOfParent, {0, 0, 0, 0}, -1, 0, 0},
-        {endOfList, {0, 0, 0, 0}, -1, 0, 0},
-    };
-    for (size_t i = 0; i < std::size(rows); ++i) {
-        SCOPED_TRACE(i);
-        const MouseArea& a = mouseAreas[i];
-        EXPECT_EQ(a.areaKind, rows[i].areaKind);
-        EXPECT_EQ(a.box.x, rows[i].box.x);
-        EXPECT_EQ(a.box.y, rows[i].box.y);
-        EXPECT_EQ(a.box.width, rows[i].box.width);
-        EXPECT_EQ(a.box.height, rows[i].box.height);
-        EXPECT_EQ(a.cursor, rows[i].cursor);
-        EXPECT_EQ(a.helpId, 0u);
-        EXPECT_EQ(a.mouseFlags, rows[i].mouseFlags);
-        EXPECT_EQ(a.keyEvent, rows[i].keyEvent);
-        EXPECT_EQ(a.mouseCallback, nullptr);
-        EXPECT_EQ(a.hostWord, 0u);
-    }
+    expectMouseAreas(mouseAreas, {
+        {parentArea, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {childArea, {25, 25, 100, 100}, 1, 0, 0x20200000, 0x102FC, nullptr},
+        {endOfParent, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {endOfList, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+    });
 }
 
 TEST(AirCrank, ElementsAsDeclared)
 {
-    EXPECT_EQ(background.header.kind, staticImageKind);
-    EXPECT_EQ(background.header.bitmapId, 0x1000u);
-    EXPECT_EQ(background.header.imageFlags, 0x3u);
-    ASSERT_NE(background.header.children, nullptr);
-    EXPECT_EQ(background.header.children[0], &knob.header);
-    EXPECT_EQ(background.header.children[1], nullptr);
-
-    const ElementHeader& k = knob.header;
-    EXPECT_EQ(k.kind, needleKind);
-    EXPECT_EQ(k.bitmapId, 0x2000u);
-    EXPECT_EQ(k.position.x, 75);
-    EXPECT_EQ(k.position.y, 75);
-    EXPECT_EQ(k.offset.x, 75) << "the centre of the 150 x 150 picture";
-    EXPECT_EQ(k.offset.y, 75);
-    EXPECT_EQ(k.imageFlags, 0x3u);
-    EXPECT_EQ(k.children, nullptr);
+    expectElementChain(&gauge, {
+        {&background.header, staticImageKind, 0x1000, {0, 0}, {0, 0}, 0x3, nullptr},
+        {&knob.header, needleKind, 0x2000, {75, 75}, {75, 75}, 0x3, nullptr}, // the centre of the 150 x 150 picture
+    });
     EXPECT_EQ(knob.source.token, 401u);
     EXPECT_EQ(knob.valueCallback, starterKnobValue);
     EXPECT_EQ(knob.valueCallback700, nullptr);
@@ -164,40 +117,13 @@ TEST(AirCrank, ElementsAsDeclared)
     EXPECT_EQ(knob.extentPoint.y, 75) << "on the picture's rightward axis";
     EXPECT_EQ(knob.scaleTable, knobScale);
     EXPECT_EQ(knob.maxDegreesPerTick, 25);
-
-    for (const ElementHeader* e : {&background.header, &knob.header}) {
-        EXPECT_EQ(e->gauge, &gauge);
-        EXPECT_EQ(e->failures, nullptr);
-        EXPECT_EQ(e->instrumentFlags, 0u);
-    }
 }
 
 TEST(AirCrank, HeaderRegistersItsOwnListAndLinkageNamesIt)
 {
-    EXPECT_EQ(gauge.version, 610u);
-    EXPECT_STREQ(gauge.name, "ORV_AirCrank");
-    EXPECT_EQ(gauge.defaultSize, 75u);
-    EXPECT_EQ(gauge.elements[0], &background.header);
-    EXPECT_EQ(gauge.elements[1], nullptr);
-    EXPECT_EQ(gauge.mouseAreas, nullptr);
-    EXPECT_EQ(gauge.gaugeCallback, nullptr);
-    EXPECT_EQ(Linkage.moduleId, 0x13u);
-    EXPECT_EQ(Linkage.gauges[0], &gauge);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
-
-    RecordingServices host;
-    host.image = {.size = {150, 150}};
-    gauge.routines.install(0);
-    gauge.routines.kill();
-    ASSERT_EQ(host.calls.size(), 5u);
-    EXPECT_EQ(host.calls[1],
-              (ServiceCall{"mouseAreasInstall",
-                           {reinterpret_cast<uintptr_t>(mouseAreas), reinterpret_cast<uintptr_t>(&gauge),
-                            reinterpret_cast<uintptr_t>(&host.image.size)}}));
-    EXPECT_EQ(host.calls[3], (ServiceCall{"mouseAreasUnregister",
-                                          {reinterpret_cast<uintptr_t>(mouseAreas), reinterpret_cast<uintptr_t>(&gauge)}}));
-    EXPECT_TRUE(host.keyEvents.empty()) << "the gauge sends nothing itself";
-    background.image = nullptr;
+    expectHeader(gauge, {.version = 610, .name = "ORV_AirCrank", .defaultSize = 75, .root = &background.header});
+    expectLinkage(Linkage, {&gauge});
+    expectInstallAndKill610(gauge, background, mouseAreas, {150, 150}, 0);
 }
 
 } // namespace
