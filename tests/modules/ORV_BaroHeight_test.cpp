@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "declarations.h"
 #include "orv_baroheight.h"
 #include "recording_services.h"
 
@@ -317,42 +318,23 @@ uint32_t drivingToken(ElementHeader* e)
 
 TEST(AltimeterDeclarations, TreeInDrawingOrder)
 {
-    struct Row {
-        ElementHeader* element;
-        uint32_t       kind, bitmapId;
-        Point          position, offset;
-        uint32_t       imageFlags;
-        bool           failureList;
-        uint32_t       token;
-    } rows[] = {
-        {&instrumentCase.header, staticImageKind, 0x1000, {0, 0}, {0, 0}, 0x1, true, 0},
-        {&pressureCard.header, spriteKind, 0x2000, {100, 100}, {150, 150}, 0x83, true, 76},
-        {&face.header, iconKind, 0x3000, {0, 0}, {0, 0}, 0x4003, false, 335},
-        {&innerMark.header, needleKind, 0x4000, {148, 150}, {0, 7}, 0x4003, false, 0},
-        {&outerMark.header, needleKind, 0x5000, {148, 150}, {0, 7}, 0x4003, false, 76},
-        {&shortHand.header, needleKind, 0x6000, {149, 150}, {30, 15}, 0x4083, true, 74},
-        {&longHand.header, needleKind, 0x7000, {149, 150}, {55, 10}, 0x4083, true, 74},
+    // clang-format off
+    const ElementRow rows[] = {
+        {&instrumentCase.header, staticImageKind, 0x1000, {0, 0},     {0, 0},     0x1,    failures},
+        {&pressureCard.header,   spriteKind,      0x2000, {100, 100}, {150, 150}, 0x83,   failures},
+        {&face.header,           iconKind,        0x3000, {0, 0},     {0, 0},     0x4003, nullptr},
+        {&innerMark.header,      needleKind,      0x4000, {148, 150}, {0, 7},     0x4003, nullptr},
+        {&outerMark.header,      needleKind,      0x5000, {148, 150}, {0, 7},     0x4003, nullptr},
+        {&shortHand.header,      needleKind,      0x6000, {149, 150}, {30, 15},   0x4083, failures},
+        {&longHand.header,       needleKind,      0x7000, {149, 150}, {55, 10},   0x4083, failures},
     };
-    ElementHeader* e = rootOf(&gauge);
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.bitmapId);
-        ASSERT_EQ(e, r.element); // each element is the only child of the one before
-        EXPECT_EQ(e->kind, r.kind);
-        EXPECT_EQ(e->bitmapId, r.bitmapId);
-        EXPECT_EQ(e->position.x, r.position.x);
-        EXPECT_EQ(e->position.y, r.position.y);
-        EXPECT_EQ(e->offset.x, r.offset.x);
-        EXPECT_EQ(e->offset.y, r.offset.y);
-        EXPECT_EQ(e->imageFlags, r.imageFlags);
-        EXPECT_EQ(e->failures, r.failureList ? failures : nullptr);
-        EXPECT_EQ(e->gauge, &gauge);
-        EXPECT_EQ(e->instrumentFlags, 0u);
-        EXPECT_EQ(e->reserved, 0u);
-        EXPECT_EQ(drivingToken(e), r.token);
-        EXPECT_TRUE(e->children == nullptr || e->children[1] == nullptr);
-        e = e->children ? e->children[0] : nullptr;
+    // clang-format on
+    expectElementChain(&gauge, rows); // the long hand is the last
+    const uint32_t tokens[] = {0, 76, 335, 0, 76, 74, 74}; // the token driving each row's element
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].bitmapId);
+        EXPECT_EQ(drivingToken(rows[i].element), tokens[i]);
     }
-    EXPECT_EQ(e, nullptr); // the long hand is the last
     EXPECT_EQ(failures[0].failureKey, 3u);
     EXPECT_EQ(failures[0].action, 1u);
     EXPECT_EQ(failures[1].failureKey, 0u); // end row
@@ -406,69 +388,25 @@ TEST(AltimeterDeclarations, CardIsASpriteTurnedBySetting)
 
 TEST(AltimeterDeclarations, MouseAreasAsDeclared)
 {
-    struct Row {
-        uint32_t      areaKind;
-        Box           box;
-        int32_t       cursor;
-        uint32_t      mouseFlags, keyEvent;
-        MouseCallback callback;
-    } expected[] = {
-        {1, {0, 0, 0, 0}, -1, 0, 0, nullptr},
-        {2, {100, 285, 50, 80}, 2, 0x20200000, 0x1015C, nullptr}, // left half of the knob
-        {2, {150, 285, 50, 80}, 1, 0x20200000, 0x1015B, nullptr}, // right half
-        {2, {100, 100, 100, 100}, 1, 0x20000000, 0, toggleUnits},  // the middle of the dial
-        {3, {0, 0, 0, 0}, -1, 0, 0, nullptr},
-        {0, {0, 0, 0, 0}, -1, 0, 0, nullptr},
-    };
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        const MouseArea& a = mouseAreas[i];
-        EXPECT_EQ(a.areaKind, expected[i].areaKind);
-        EXPECT_EQ(a.box.x, expected[i].box.x);
-        EXPECT_EQ(a.box.y, expected[i].box.y);
-        EXPECT_EQ(a.box.width, expected[i].box.width);
-        EXPECT_EQ(a.box.height, expected[i].box.height);
-        EXPECT_EQ(a.cursor, expected[i].cursor);
-        EXPECT_EQ(a.helpId, 0u);
-        EXPECT_EQ(a.mouseFlags, expected[i].mouseFlags);
-        EXPECT_EQ(a.keyEvent, expected[i].keyEvent);
-        EXPECT_EQ(a.mouseCallback, expected[i].callback);
-        EXPECT_EQ(a.hostWord, 0u);
-    }
+    expectMouseAreas(mouseAreas, {
+        {1, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {2, {100, 285, 50, 80}, 2, 0, 0x20200000, 0x1015C, nullptr}, // left half of the knob
+        {2, {150, 285, 50, 80}, 1, 0, 0x20200000, 0x1015B, nullptr}, // right half
+        {2, {100, 100, 100, 100}, 1, 0, 0x20000000, 0, toggleUnits},  // the middle of the dial
+        {3, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {0, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+    });
 }
 
 TEST(AltimeterDeclarations, HeaderAndLinkage)
 {
-    EXPECT_EQ(gauge.version, 610u);
-    EXPECT_STREQ(gauge.name, "ORV_BaroHeight");
-    EXPECT_EQ(gauge.elements[0], &instrumentCase.header);
-    EXPECT_EQ(gauge.elements[1], nullptr);
-    EXPECT_EQ(gauge.reserved, 0u);
-    EXPECT_EQ(gauge.defaultSize, 100u);
-    EXPECT_EQ(gauge.mouseAreas, nullptr);
-    EXPECT_EQ(gauge.gaugeCallback, nullptr);
-    EXPECT_EQ(Linkage.moduleId, 0x13u);
-    EXPECT_EQ(Linkage.gauges[0], &gauge);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
+    expectHeader(gauge, {.version = 610, .name = "ORV_BaroHeight", .defaultSize = 100, .root = &instrumentCase.header});
+    expectLinkage(Linkage, {&gauge});
 }
 
 TEST(AltimeterDeclarations, InstallRegistersTheAreasWithTheInstalledSize)
 {
-    RecordingServices host;
-    host.image = {.size = {300, 365}};
-    gauge.routines.install(7);
-    gauge.routines.kill();
-    const auto root = reinterpret_cast<uintptr_t>(&instrumentCase.header);
-    const auto list = reinterpret_cast<uintptr_t>(mouseAreas);
-    const auto header = reinterpret_cast<uintptr_t>(&gauge);
-    EXPECT_EQ(host.calls, (std::vector<ServiceCall>{
-                              {"elementsInstall", {root, 7}},
-                              {"mouseAreasInstall", {list, header, reinterpret_cast<uintptr_t>(&host.image.size)}},
-                              {"mouseAreasRegister", {list, header}},
-                              {"mouseAreasUnregister", {list, header}},
-                              {"elementsKill", {root}},
-                          }));
-    instrumentCase.image = nullptr;
+    expectInstallAndKill610(gauge, instrumentCase, mouseAreas, {300, 365}, 7);
 }
 
 } // namespace

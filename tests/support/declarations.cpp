@@ -47,32 +47,37 @@ std::optional<int32_t> clickAt(const MouseArea* list, int32_t x, int32_t y)
 
 void expectElementChain(GaugeHeader* gauge, std::initializer_list<ElementRow> rows)
 {
+    expectElementChain(gauge, std::span<const ElementRow>(rows.begin(), rows.size()));
+}
+
+void expectElementChain(GaugeHeader* gauge, std::span<const ElementRow> rows)
+{
     ElementHeader* root = rootOf(gauge);
-    uint32_t position = 0;
-    for (const ElementRow* row = rows.begin(); row != rows.end(); ++row, ++position) {
-        SCOPED_TRACE(testing::Message() << "list position " << position << ", bitmap 0x" << std::hex << row->bitmapId);
-        ASSERT_EQ(elementAt(root, position), row->element);
-        const ElementHeader& e = *row->element;
-        EXPECT_EQ(e.kind, row->kind);
-        EXPECT_EQ(e.bitmapId, row->bitmapId);
-        EXPECT_EQ(e.position.x, row->position.x);
-        EXPECT_EQ(e.position.y, row->position.y);
-        EXPECT_EQ(e.offset.x, row->offset.x);
-        EXPECT_EQ(e.offset.y, row->offset.y);
-        EXPECT_EQ(e.imageFlags, row->imageFlags);
-        EXPECT_EQ(e.failures, row->failures);
+    for (uint32_t position = 0; position < rows.size(); ++position) {
+        const ElementRow& row = rows[position];
+        SCOPED_TRACE(testing::Message() << "list position " << position << ", bitmap 0x" << std::hex << row.bitmapId);
+        ASSERT_EQ(elementAt(root, position), row.element);
+        const ElementHeader& e = *row.element;
+        EXPECT_EQ(e.kind, row.kind);
+        EXPECT_EQ(e.bitmapId, row.bitmapId);
+        EXPECT_EQ(e.position.x, row.position.x);
+        EXPECT_EQ(e.position.y, row.position.y);
+        EXPECT_EQ(e.offset.x, row.offset.x);
+        EXPECT_EQ(e.offset.y, row.offset.y);
+        EXPECT_EQ(e.imageFlags, row.imageFlags);
+        EXPECT_EQ(e.failures, row.failures);
         EXPECT_EQ(e.gauge, gauge);
         EXPECT_EQ(e.instrumentFlags, 0u);
         EXPECT_EQ(e.reserved, 0u);
-        if (row + 1 != rows.end()) {
+        if (position + 1 < rows.size()) {
             ASSERT_NE(e.children, nullptr);
-            EXPECT_EQ(e.children[0], row[1].element);
+            EXPECT_EQ(e.children[0], rows[position + 1].element);
             EXPECT_EQ(e.children[1], nullptr) << "a single chain";
         } else {
             EXPECT_EQ(e.children, nullptr) << "the last element";
         }
     }
-    EXPECT_EQ(elementAt(root, position), nullptr);
+    EXPECT_EQ(elementAt(root, uint32_t(rows.size())), nullptr);
 }
 
 void expectScaleTable(const Needle& needle, const ScalePoint* table, std::initializer_list<ScaleRow> rows)

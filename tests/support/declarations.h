@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 
 #include "gauge_module.h"
 
@@ -53,6 +54,7 @@ struct ElementRow {
 // the row's header fields, pointing back at the gauge, no instrument flags,
 // the reserved word 0; each the only child of the one before, the last one
 // childless.
+void expectElementChain(GaugeHeader* gauge, std::span<const ElementRow> rows);
 void expectElementChain(GaugeHeader* gauge, std::initializer_list<ElementRow> rows);
 
 // One row of a needle's scale table.
