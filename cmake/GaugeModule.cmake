@@ -19,7 +19,10 @@ function(add_gauge_module name)
     if(NOT WIN32)
         target_compile_options(${id}_code PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
     else()
-        target_compile_options(${id}_code PRIVATE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
+        # Smallest code, one section per function and object so the link can
+        # drop what nothing reaches.
+        target_compile_options(${id}_code PRIVATE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+            -Os -ffunction-sections -fdata-sections)
     endif()
 
     add_library(${id} SHARED $<TARGET_OBJECTS:${id}_code> $<TARGET_OBJECTS:gauge_frame>)
@@ -46,7 +49,7 @@ function(add_gauge_module name)
         target_sources(${id} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc ${PROJECT_SOURCE_DIR}/cmake/module.def)
         set_target_properties(${id} PROPERTIES SUFFIX ".gau")
         target_link_options(${id} PRIVATE -static-libgcc -static-libstdc++ -static
-            -s -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-insert-timestamp)
+            -s -Wl,--gc-sections -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-insert-timestamp)
         target_link_libraries(${id} PRIVATE user32)
     else()
         set_target_properties(${id} PROPERTIES SUFFIX ".so" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
