@@ -5,8 +5,9 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
+#include <optional>
 
+#include "declarations.h"
 #include "orv_climb_rate.h"
 #include "recording_services.h"
 
@@ -31,19 +32,6 @@ protected:
         return climbRateNeedle.valueCallback(&climbRateNeedle.source);
     }
     static double faceShown() { return face.valueCallback(&face.source); }
-
-    // What the host does with a click: the child row whose box holds the
-    // point responds, if any.
-    static void clickAt(int32_t x, int32_t y)
-    {
-        for (MouseArea* a = mouseAreas; a->areaKind != endOfList; ++a) {
-            const Box& b = a->box;
-            if (a->areaKind == childArea && x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) {
-                PointerPosition at = {.x = x, .y = y};
-                EXPECT_EQ(a->mouseCallback(&at, a->mouseFlags), 0);
-            }
-        }
-    }
 };
 
 TEST_F(ClimbRate, NeedleValueOnBothFaces)
@@ -111,7 +99,9 @@ TEST_F(ClimbRate, ClicksInTheMiddleSquareSwitchTheFaceAndTheScaling)
     EXPECT_EQ(faceShown(), 0.0) << "the module loads on the metric face";
     for (const Step& s : steps) {
         SCOPED_TRACE(s.why);
-        clickAt(s.x, s.y);
+        if (const std::optional<int32_t> result = clickAt(mouseAreas, s.x, s.y)) {
+            EXPECT_EQ(*result, 0);
+        }
         EXPECT_EQ(unitsMode, s.face);
         EXPECT_EQ(faceShown(), s.face);
         EXPECT_NEAR(needleFor(256), s.needleAt1mps, 1e-12);
@@ -146,14 +136,6 @@ TEST_F(ClimbRate, FaceStateIgnoresToken335)
     face.source.value = 0;
 }
 
-// Dial direction of a face point seen from the pivot: degrees clockwise from
-// straight up, in [0, 360).
-double directionOf(Point p, Point pivot)
-{
-    const double d = std::atan2(p.x - pivot.x, pivot.y - p.y) * 180 / std::numbers::pi;
-    return d < 0 ? d + 360 : d;
-}
-
 TEST(ClimbRateScale, OneLinearTurnFromFullDescentToFullClimb)
 {
     const Point pivot = climbRateNeedle.header.position;
@@ -170,7 +152,7 @@ TEST(ClimbRateScale, OneLinearTurnFromFullDescentToFullClimb)
         {{140, 75}, 10, 90, "full climb at the right, the first row's point"},
     };
     ASSERT_EQ(climbRateNeedle.scaleRowCount, std::size(rows));
-    double angle = directionOf(climbRateScale[0].point, pivot);
+    double angle = directionOf(pivot, climbRateScale[0].point);
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].why);
         const ScalePoint& row = climbRateScale[i];
@@ -179,57 +161,31 @@ TEST(ClimbRateScale, OneLinearTurnFromFullDescentToFullClimb)
         EXPECT_EQ(row.value, rows[i].value);
         EXPECT_EQ(row.hostWord, 0);
         EXPECT_DOUBLE_EQ(std::hypot(row.point.x - pivot.x, row.point.y - pivot.y), 65);
-        EXPECT_DOUBLE_EQ(directionOf(row.point, pivot), rows[i].direction);
+        EXPECT_DOUBLE_EQ(directionOf(pivot, row.point), rows[i].direction);
         if (i > 0) {
             // The host joins rows the shorter way: each step must be a
             // quarter turn clockwise, 18 degrees per unit.
-            const double step = std::fmod(directionOf(row.point, pivot) -
-                                          directionOf(climbRateScale[i - 1].point, pivot) + 360, 360);
+            const double step = std::fmod(directionOf(pivot, row.point) -
+                                          directionOf(pivot, climbRateScale[i - 1].point) + 360, 360);
             EXPECT_DOUBLE_EQ(step, 90);
             EXPECT_DOUBLE_EQ(step / (row.value - climbRateScale[i - 1].value), 18);
             angle += step;
         }
     }
-    const double wholeTurn = angle - directionOf(climbRateScale[0].point, pivot);
+    const double wholeTurn = angle - directionOf(pivot, climbRateScale[0].point);
     EXPECT_DOUBLE_EQ(wholeTurn, 360) << "-10 and +10 a whole turn apart, not the same angle";
     EXPECT_EQ(wholeTurn / climbRateNeedle.maxDegreesPerTick, 60) << "full climb to full descent in 60 updates";
 }
 
 TEST(ClimbRateDeclarations, ElementsAsTheSimulatorReadsThem)
 {
-    struct Row {
-        ElementHeader* element;
-        uint32_t       kind, bitmapId;
-        Point          position, offset;
-        uint32_t       imageFlags;
-        ElementHeader* child;
-    } rows[] = {
-        {&instrumentCase.header, staticImageKind, 0x1000, {0, 0}, {0, 0}, 0x3, &face.header},
-        {&face.header, iconKind, 0x1100, {0, 0}, {0, 0}, 0x4003, &climbRateNeedle.header},
-        {&climbRateNeedle.header, needleKind, 0x1200, {75, 75}, {30, 6}, 0x4003, nullptr},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "bitmap 0x" << std::hex << r.bitmapId);
-        const ElementHeader& e = *r.element;
-        EXPECT_EQ(e.kind, r.kind);
-        EXPECT_EQ(e.bitmapId, r.bitmapId);
-        EXPECT_EQ(e.position.x, r.position.x);
-        EXPECT_EQ(e.position.y, r.position.y);
-        EXPECT_EQ(e.offset.x, r.offset.x);
-        EXPECT_EQ(e.offset.y, r.offset.y);
-        EXPECT_EQ(e.imageFlags, r.imageFlags);
-        EXPECT_EQ(e.instrumentFlags, 0u);
-        EXPECT_EQ(e.gauge, &gauge);
-        if (r.child) {
-            ASSERT_NE(e.children, nullptr);
-            EXPECT_EQ(e.children[0], r.child);
-            EXPECT_EQ(e.children[1], nullptr);
-        } else {
-            EXPECT_EQ(e.children, nullptr);
-        }
-    }
-    EXPECT_EQ(instrumentCase.header.failures, nullptr);
-    EXPECT_EQ(face.header.failures, nullptr);
+    // clang-format off
+    expectElementChain(&gauge, {
+        {&instrumentCase.header,  staticImageKind, 0x1000, {0, 0},   {0, 0},  0x3,    nullptr},
+        {&face.header,            iconKind,        0x1100, {0, 0},   {0, 0},  0x4003, nullptr},
+        {&climbRateNeedle.header, needleKind,      0x1200, {75, 75}, {30, 6}, 0x4003, needleFailures},
+    });
+    // clang-format on
 
     EXPECT_EQ(face.source.token, 335u);
     EXPECT_EQ(face.valueCallback, &faceState);
@@ -243,73 +199,28 @@ TEST(ClimbRateDeclarations, ElementsAsTheSimulatorReadsThem)
     EXPECT_EQ(climbRateNeedle.scaleRowCount, 5u);
     EXPECT_EQ(climbRateNeedle.maxDegreesPerTick, 6);
     EXPECT_EQ(climbRateNeedle.valueCallback700, nullptr);
-    ASSERT_EQ(climbRateNeedle.header.failures, needleFailures);
     EXPECT_EQ(needleFailures[0].failureKey, 3u);
     EXPECT_EQ(needleFailures[0].action, 2u);
     EXPECT_EQ(needleFailures[1].failureKey, 0u) << "end row";
     EXPECT_EQ(needleFailures[1].action, 19u) << "the end row carries 19";
 
-    EXPECT_EQ(gauge.version, 610u);
-    EXPECT_STREQ(gauge.name, "ORV_ClimbRate");
-    EXPECT_EQ(gauge.defaultSize, 100u);
-    EXPECT_EQ(gauge.elements[0], &instrumentCase.header);
-    EXPECT_EQ(gauge.elements[1], nullptr);
-    EXPECT_EQ(gauge.mouseAreas, nullptr);
-    EXPECT_EQ(gauge.gaugeCallback, nullptr);
-    EXPECT_EQ(Linkage.moduleId, 0x13u);
-    EXPECT_EQ(Linkage.gauges[0], &gauge);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
+    expectHeader(gauge, {.version = 610, .name = "ORV_ClimbRate", .defaultSize = 100, .root = &instrumentCase.header});
+    expectLinkage(Linkage, {&gauge});
 }
 
 TEST(ClimbRateDeclarations, MouseAreasAsDeclared)
 {
-    struct Row {
-        uint32_t      areaKind;
-        Box           box;
-        int32_t       cursor;
-        uint32_t      mouseFlags;
-        MouseCallback callback;
-    } expected[] = {
-        {parentArea, {0, 0, 0, 0}, -1, 0, nullptr},
-        {childArea, {25, 25, 100, 100}, 1, 0x20000000, toggleUnits},
-        {endOfParent, {0, 0, 0, 0}, -1, 0, nullptr},
-        {endOfList, {0, 0, 0, 0}, -1, 0, nullptr},
-    };
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i + 1);
-        const MouseArea& a = mouseAreas[i];
-        EXPECT_EQ(a.areaKind, expected[i].areaKind);
-        EXPECT_EQ(a.box.x, expected[i].box.x);
-        EXPECT_EQ(a.box.y, expected[i].box.y);
-        EXPECT_EQ(a.box.width, expected[i].box.width);
-        EXPECT_EQ(a.box.height, expected[i].box.height);
-        EXPECT_EQ(a.cursor, expected[i].cursor);
-        EXPECT_EQ(a.helpId, 0u);
-        EXPECT_EQ(a.mouseFlags, expected[i].mouseFlags);
-        EXPECT_EQ(a.keyEvent, 0u);
-        EXPECT_EQ(a.mouseCallback, expected[i].callback);
-        EXPECT_EQ(a.hostWord, 0u);
-    }
+    expectMouseAreas(mouseAreas, {
+        {parentArea, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {childArea, {25, 25, 100, 100}, 1, 0, 0x20000000, 0, toggleUnits},
+        {endOfParent, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {endOfList, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+    });
 }
 
 TEST(ClimbRateDeclarations, InstallHandsTheAreasOverWithTheInstalledSize)
 {
-    RecordingServices host;
-    host.image = {.size = {150, 172}};
-    gauge.routines.install(0);
-    gauge.routines.kill();
-    instrumentCase.image = nullptr;
-    const uintptr_t areas = reinterpret_cast<uintptr_t>(mouseAreas);
-    const uintptr_t header = reinterpret_cast<uintptr_t>(&gauge);
-    const uintptr_t root = reinterpret_cast<uintptr_t>(&instrumentCase);
-    const std::vector<ServiceCall> expected = {
-        {"elementsInstall", {root, 0}},
-        {"mouseAreasInstall", {areas, header, reinterpret_cast<uintptr_t>(&host.image.size)}},
-        {"mouseAreasRegister", {areas, header}},
-        {"mouseAreasUnregister", {areas, header}},
-        {"elementsKill", {root}},
-    };
-    EXPECT_EQ(host.calls, expected);
+    expectInstallAndKill610(gauge, instrumentCase, mouseAreas, {150, 172}, 0);
 }
 
 } // namespace

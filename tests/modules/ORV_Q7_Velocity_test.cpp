@@ -4,8 +4,9 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
+#include <optional>
 
+#include "declarations.h"
 #include "orv_q7_velocity.h"
 #include "recording_services.h"
 
@@ -30,19 +31,6 @@ protected:
         return airspeedNeedle.valueCallback(&airspeedNeedle.source);
     }
     static double faceShown() { return face.valueCallback(&face.source); }
-
-    // What the host does with a click: the child row whose box holds the
-    // point responds, if any.
-    static void clickAt(int32_t x, int32_t y)
-    {
-        for (MouseArea* a = mouseAreas; a->areaKind != endOfList; ++a) {
-            const Box& b = a->box;
-            if (a->areaKind == childArea && x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) {
-                PointerPosition at = {.x = x, .y = y};
-                EXPECT_EQ(a->mouseCallback(&at, a->mouseFlags), 0);
-            }
-        }
-    }
 };
 
 TEST_F(Airspeed, NeedleValueOnBothFaces)
@@ -110,7 +98,9 @@ TEST_F(Airspeed, ClicksInTheMiddleSquareSwitchTheFaceAndTheScaling)
     EXPECT_DOUBLE_EQ(needleFor(100), 185.2);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.why);
-        clickAt(s.x, s.y);
+        if (const std::optional<int32_t> result = clickAt(mouseAreas, s.x, s.y)) {
+            EXPECT_EQ(*result, 0);
+        }
         EXPECT_EQ(unitsMode, s.face);
         EXPECT_EQ(faceShown(), s.face);
         EXPECT_DOUBLE_EQ(needleFor(100), s.needleAt100Knots);
@@ -145,14 +135,6 @@ TEST_F(Airspeed, FaceStateIgnoresToken335)
     face.source.value = 0;
 }
 
-// Dial direction of a face point seen from the pivot: degrees clockwise from
-// straight up, in [0, 360).
-double directionOf(Point p, Point pivot)
-{
-    const double d = std::atan2(p.x - pivot.x, pivot.y - p.y) * 180 / std::numbers::pi;
-    return d < 0 ? d + 360 : d;
-}
-
 TEST(AirspeedScale, SweepsJustUnderAFullTurnClockwiseThroughTheLeft)
 {
     const Point pivot = airspeedNeedle.header.position;
@@ -169,12 +151,12 @@ TEST(AirspeedScale, SweepsJustUnderAFullTurnClockwiseThroughTheLeft)
         const double radius = std::hypot(row.point.x - pivot.x, row.point.y - pivot.y);
         EXPECT_GE(radius, 62.5) << "on the graduation circle";
         EXPECT_LE(radius, 64.5);
-        EXPECT_NEAR(directionOf(row.point, pivot), angles[i], 0.7);
+        EXPECT_NEAR(directionOf(pivot, row.point), angles[i], 0.7);
         if (i > 0) {
             // The host joins rows the shorter way: every step must be a
             // clockwise one under half a turn, rows 12 to 13 included.
-            const double step = std::fmod(directionOf(row.point, pivot) -
-                                          directionOf(airspeedScale[i - 1].point, pivot) + 360, 360);
+            const double step = std::fmod(directionOf(pivot, row.point) -
+                                          directionOf(pivot, airspeedScale[i - 1].point) + 360, 360);
             EXPECT_GT(step, 0);
             EXPECT_LT(step, 180);
             swept += step;
@@ -185,39 +167,13 @@ TEST(AirspeedScale, SweepsJustUnderAFullTurnClockwiseThroughTheLeft)
 
 TEST(AirspeedDeclarations, ElementsAsTheSimulatorReadsThem)
 {
-    struct Row {
-        ElementHeader* element;
-        uint32_t       kind, bitmapId;
-        Point          position, offset;
-        uint32_t       imageFlags;
-        ElementHeader* child;
-    } rows[] = {
-        {&instrumentCase.header, staticImageKind, 0x1000, {0, 0}, {0, 0}, 0x3, &face.header},
-        {&face.header, iconKind, 0x1100, {0, 0}, {0, 0}, 0x4003, &airspeedNeedle.header},
-        {&airspeedNeedle.header, needleKind, 0x1200, {75, 75}, {27, 5}, 0x4003, nullptr},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "bitmap 0x" << std::hex << r.bitmapId);
-        const ElementHeader& e = *r.element;
-        EXPECT_EQ(e.kind, r.kind);
-        EXPECT_EQ(e.bitmapId, r.bitmapId);
-        EXPECT_EQ(e.position.x, r.position.x);
-        EXPECT_EQ(e.position.y, r.position.y);
-        EXPECT_EQ(e.offset.x, r.offset.x);
-        EXPECT_EQ(e.offset.y, r.offset.y);
-        EXPECT_EQ(e.imageFlags, r.imageFlags);
-        EXPECT_EQ(e.instrumentFlags, 0u);
-        EXPECT_EQ(e.gauge, &gauge);
-        if (r.child) {
-            ASSERT_NE(e.children, nullptr);
-            EXPECT_EQ(e.children[0], r.child);
-            EXPECT_EQ(e.children[1], nullptr);
-        } else {
-            EXPECT_EQ(e.children, nullptr);
-        }
-    }
-    EXPECT_EQ(instrumentCase.header.failures, nullptr);
-    EXPECT_EQ(face.header.failures, nullptr);
+    // clang-format off
+    expectElementChain(&gauge, {
+        {&instrumentCase.header, staticImageKind, 0x1000, {0, 0},   {0, 0},  0x3,    nullptr},
+        {&face.header,           iconKind,        0x1100, {0, 0},   {0, 0},  0x4003, nullptr},
+        {&airspeedNeedle.header, needleKind,      0x1200, {75, 75}, {27, 5}, 0x4003, needleFailures},
+    });
+    // clang-format on
 
     EXPECT_EQ(face.source.token, 335u);
     EXPECT_EQ(face.valueCallback, &faceState);
@@ -231,73 +187,28 @@ TEST(AirspeedDeclarations, ElementsAsTheSimulatorReadsThem)
     EXPECT_EQ(airspeedNeedle.scaleRowCount, 14u);
     EXPECT_EQ(airspeedNeedle.maxDegreesPerTick, 0);
     EXPECT_EQ(airspeedNeedle.valueCallback700, nullptr);
-    ASSERT_EQ(airspeedNeedle.header.failures, needleFailures);
     EXPECT_EQ(needleFailures[0].failureKey, 6u);
     EXPECT_EQ(needleFailures[0].action, 1u);
     EXPECT_EQ(needleFailures[1].failureKey, 0u) << "end row";
     EXPECT_EQ(needleFailures[1].action, 0u);
 
-    EXPECT_EQ(gauge.version, 610u);
-    EXPECT_STREQ(gauge.name, "ORV_Q7_Velocity");
-    EXPECT_EQ(gauge.defaultSize, 100u);
-    EXPECT_EQ(gauge.elements[0], &instrumentCase.header);
-    EXPECT_EQ(gauge.elements[1], nullptr);
-    EXPECT_EQ(gauge.mouseAreas, nullptr);
-    EXPECT_EQ(gauge.gaugeCallback, nullptr);
-    EXPECT_EQ(Linkage.moduleId, 0x13u);
-    EXPECT_EQ(Linkage.gauges[0], &gauge);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
+    expectHeader(gauge, {.version = 610, .name = "ORV_Q7_Velocity", .defaultSize = 100, .root = &instrumentCase.header});
+    expectLinkage(Linkage, {&gauge});
 }
 
 TEST(AirspeedDeclarations, MouseAreasAsDeclared)
 {
-    struct Row {
-        uint32_t      areaKind;
-        Box           box;
-        int32_t       cursor;
-        uint32_t      mouseFlags;
-        MouseCallback callback;
-    } expected[] = {
-        {parentArea, {0, 0, 0, 0}, -1, 0, nullptr},
-        {childArea, {25, 25, 100, 100}, 1, 0x20000000, toggleUnits},
-        {endOfParent, {0, 0, 0, 0}, -1, 0, nullptr},
-        {endOfList, {0, 0, 0, 0}, -1, 0, nullptr},
-    };
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i + 1);
-        const MouseArea& a = mouseAreas[i];
-        EXPECT_EQ(a.areaKind, expected[i].areaKind);
-        EXPECT_EQ(a.box.x, expected[i].box.x);
-        EXPECT_EQ(a.box.y, expected[i].box.y);
-        EXPECT_EQ(a.box.width, expected[i].box.width);
-        EXPECT_EQ(a.box.height, expected[i].box.height);
-        EXPECT_EQ(a.cursor, expected[i].cursor);
-        EXPECT_EQ(a.helpId, 0u);
-        EXPECT_EQ(a.mouseFlags, expected[i].mouseFlags);
-        EXPECT_EQ(a.keyEvent, 0u);
-        EXPECT_EQ(a.mouseCallback, expected[i].callback);
-        EXPECT_EQ(a.hostWord, 0u);
-    }
+    expectMouseAreas(mouseAreas, {
+        {parentArea, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {childArea, {25, 25, 100, 100}, 1, 0, 0x20000000, 0, toggleUnits},
+        {endOfParent, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {endOfList, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+    });
 }
 
 TEST(AirspeedDeclarations, InstallHandsTheAreasOverWithTheInstalledSize)
 {
-    RecordingServices host;
-    host.image = {.size = {150, 150}};
-    gauge.routines.install(0);
-    gauge.routines.kill();
-    instrumentCase.image = nullptr;
-    const uintptr_t areas = reinterpret_cast<uintptr_t>(mouseAreas);
-    const uintptr_t header = reinterpret_cast<uintptr_t>(&gauge);
-    const uintptr_t root = reinterpret_cast<uintptr_t>(&instrumentCase);
-    const std::vector<ServiceCall> expected = {
-        {"elementsInstall", {root, 0}},
-        {"mouseAreasInstall", {areas, header, reinterpret_cast<uintptr_t>(&host.image.size)}},
-        {"mouseAreasRegister", {areas, header}},
-        {"mouseAreasUnregister", {areas, header}},
-        {"elementsKill", {root}},
-    };
-    EXPECT_EQ(host.calls, expected);
+    expectInstallAndKill610(gauge, instrumentCase, mouseAreas, {150, 150}, 0);
 }
 
 } // namespace
