@@ -1,0 +1,762 @@
+#include "inspect.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "layout32.h"
+#include "resources.h"
+
+namespace gau {
+
+namespace L = layout32;
+
+namespace {
+
+std::string hex(uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// The largest record a reader takes in one piece (a text field, 324 bytes).
+constexpr uint32_t maxRecord = 336;
+
+// A record copied out of the image, as far as it could be read, so its
+// fields can be taken by offset without a further bounds question.
+struct Record {
+    uint32_t rva       = 0;
+    uint32_t have      = 0; // bytes that could be read from the start
+    uint8_t  bytes[maxRecord] = {};
+
+    template <class T>
+    std::optional<T> at(uint32_t offset) const
+    {
+        if (offset + sizeof(T) > have) return std::nullopt;
+        T value;
+        std::memcpy(&value, bytes + offset, sizeof(T));
+        return value;
+    }
+    uint32_t u32(uint32_t offset) const { return at<uint32_t>(offset).value_or(0); }
+    int32_t i32(uint32_t offset) const { return at<int32_t>(offset).value_or(0); }
+    double f64(uint32_t offset) const { return at<double>(offset).value_or(0); }
+    Point point(uint32_t offset) const { return {i32(offset + L::Point::x), i32(offset + L::Point::y)}; }
+};
+
+class Reader {
+public:
+    Reader(const PeImage& pe, ModuleReport& report) : pe_(pe), report_(report) {}
+
+    void readModule();
+
+private:
+    const PeImage& pe_;
+    ModuleReport&  report_;
+    std::set<uint32_t> codeEntries_; // every routine and callback address met, as RVAs
+    std::set<uint32_t> unrelocated_; // fields already reported as lacking a base relocation
+
+    void problem(std::string text) { report_.problems.push_back(std::move(text)); }
+
+    // The record at `rva`, `size` bytes or as many of its leading words as exist.
+    Record record(uint32_t rva, uint32_t size) const
+    {
+        Record r{.rva = rva};
+        size = std::min(size, maxRecord);
+        if (pe_.read(rva, r.bytes, size)) {
+            r.have = size;
+            return r;
+        }
+        while (r.have + 4 <= size && uint64_t{rva} + r.have + 4 <= UINT32_MAX && pe_.read(rva + r.have, r.bytes + r.have, 4))
+            r.have += 4;
+        return r;
+    }
+
+    // Follows the stored address in the word at `field`: nothing for null, the
+    // target's RVA, or a problem for what cannot be followed.
+    enum class Follow { null, ok, bad };
+    struct Target {
+        Follow   state = Follow::bad;
+        uint32_t rva   = 0;
+    };
+    Target follow(const Record& r, uint32_t offset, const std::string& what)
+    {
+        std::optional<uint32_t> address = r.at<uint32_t>(offset);
+        if (!address) {
+            problem(what + ": the field at rva " + hex(uint64_t{r.rva} + offset) + " could not be read");
+            return {};
+        }
+        if (*address == 0) return {.state = Follow::null};
+        checkRelocated(r.rva + offset, what);
+        std::optional<uint32_t> rva = pe_.rvaOf(*address);
+        if (!rva) {
+            problem(what + ": address " + hex(*address) + " lies outside the image");
+            return {};
+        }
+        return {.state = Follow::ok, .rva = *rva};
+    }
+
+    Callback callback(const Record& r, uint32_t offset, const std::string& what)
+    {
+        std::optional<uint32_t> address = r.at<uint32_t>(offset);
+        if (!address) {
+            problem(what + ": the field at rva " + hex(uint64_t{r.rva} + offset) + " could not be read");
+            return {};
+        }
+        if (*address == 0) return {};
+        checkRelocated(r.rva + offset, what);
+        std::optional<uint32_t> rva = pe_.rvaOf(*address);
+        const Section* s = rva ? pe_.sectionOf(*rva) : nullptr;
+        if (s == nullptr || !s->executable()) {
+            problem(what + ": routine address " + hex(*address) + " is not in the code");
+        } else {
+            codeEntries_.insert(*rva);
+        }
+        return {.attached = true, .rva = rva.value_or(0)};
+    }
+
+    void checkRelocated(uint32_t fieldRva, const std::string& what)
+    {
+        if (pe_.hasRelocationDirectory && !pe_.relocated(fieldRva) && unrelocated_.insert(fieldRva).second)
+            problem(what + ": the address stored at rva " + hex(fieldRva) +
+                    " has no base relocation, so it breaks when the module is loaded elsewhere");
+    }
+
+    std::optional<uint32_t> exportRva(const std::string& name)
+    {
+        for (const Export& e : pe_.exports) {
+            if (e.name == name && !e.forwarded) return e.rva;
+        }
+        return std::nullopt;
+    }
+
+    void readFileFacts();
+    void readLinkage(uint32_t rva);
+    void readImportTable(uint32_t rva);
+    Gauge readGauge(uint32_t rva);
+    std::optional<Element> readElement(uint32_t rva, const Gauge& gauge, const std::string& path, uint32_t depth,
+                                       std::vector<uint32_t>& ancestors, uint32_t& count);
+    void readKind(const Record& r, Element& e, uint32_t version, const std::string& path);
+    Binding readBinding(const Record& r, const std::string& role, uint32_t bindingOffset, uint32_t callbackOffset,
+                        std::optional<uint32_t> scaleOffset, const std::string& path);
+    std::vector<MouseRow> readAreaList(uint32_t rva, const std::string& what);
+    void findScannedAreaLists();
+    std::vector<std::pair<uint32_t, std::vector<MouseRow>>> scanAreaLists();
+    std::optional<std::vector<MouseRow>> wellFormedListAt(uint32_t rva);
+    bool installReferences(const Gauge& gauge, uint32_t listRva) const;
+};
+
+void Reader::readModule()
+{
+    readFileFacts();
+    std::optional<uint32_t> linkage = exportRva("Linkage"), imports = exportRva("ImportTable");
+    if (!imports) problem("no export named ImportTable: the module cannot receive the panel services");
+    else readImportTable(*imports);
+    if (!linkage) {
+        problem("no export named Linkage: the gauges cannot be found");
+        return;
+    }
+    readLinkage(*linkage);
+    findScannedAreaLists();
+}
+
+void Reader::readFileFacts()
+{
+    report_.machine = pe_.machine;
+    report_.dll = pe_.isDll();
+    report_.dllCharacteristics = pe_.dllCharacteristics;
+    report_.imageBase = pe_.imageBase;
+    for (const Section& s : pe_.sections)
+        report_.sections.push_back({.name = s.name, .rva = s.virtualAddress, .virtualSize = s.virtualSize,
+                                    .rawSize = s.rawSize, .characteristics = s.characteristics});
+    for (const Export& e : pe_.exports) report_.exports.push_back(e.name);
+    for (const ImportedLibrary& l : pe_.imports) report_.imports.push_back({l.name, l.functions});
+    report_.problems.insert(report_.problems.end(), pe_.problems.begin(), pe_.problems.end());
+
+    for (const Resource& r : pe_.resources) {
+        if (r.type != bitmapResource) continue;
+        if (!r.name.empty()) {
+            report_.notes.push_back("bitmap resource named \"" + r.name + "\" (the gauges address bitmaps by number)");
+            continue;
+        }
+        BitmapInfo b{.id = r.id, .bytes = r.size};
+        std::optional<Bytes> dib = pe_.fileBytes(r.rva, r.size);
+        std::string why;
+        std::optional<DibHeader> h = dib ? readDibHeader(*dib, why) : std::nullopt;
+        if (!dib) why = "its data (rva " + hex(r.rva) + ", " + std::to_string(r.size) + " bytes) lies outside the file";
+        if (h) {
+            b.width = h->width;
+            b.height = h->height;
+            b.bitsPerPixel = h->bitsPerPixel;
+        } else {
+            problem("bitmap " + hex(r.id) + ": " + why);
+        }
+        report_.bitmaps.push_back(b);
+    }
+    std::sort(report_.bitmaps.begin(), report_.bitmaps.end(),
+              [](const BitmapInfo& a, const BitmapInfo& b) { return a.id < b.id; });
+
+    for (const Resource& r : pe_.resources) {
+        if (r.type != versionResource) continue;
+        std::optional<Bytes> block = pe_.fileBytes(r.rva, r.size);
+        if (!block) {
+            problem("the version resource lies outside the file");
+            break;
+        }
+        VersionInfo v = readVersionInfo(*block, report_.problems);
+        report_.fileVersion = v.fileVersion;
+        report_.productVersion = v.productVersion;
+        report_.versionStrings = v.strings;
+        break;
+    }
+}
+
+void Reader::readImportTable(uint32_t rva)
+{
+    for (uint32_t i = 0;; ++i) {
+        if (i == Limits::importEntries) {
+            problem("ImportTable: no end entry within " + std::to_string(Limits::importEntries) + " entries");
+            return;
+        }
+        const Record r = record(rva + i * L::GaugeImportEntry::size, L::GaugeImportEntry::size);
+        if (r.have < L::GaugeImportEntry::size) {
+            problem("ImportTable: entry " + std::to_string(i) + " could not be read");
+            return;
+        }
+        const uint32_t group = r.u32(L::GaugeImportEntry::groupId);
+        if (group == 0) return;
+        report_.importTable.push_back({.groupId = group, .servicesSet = r.u32(L::GaugeImportEntry::services) != 0});
+    }
+}
+
+void Reader::readLinkage(uint32_t rva)
+{
+    const Record r = record(rva, L::GaugeLinkage::gauges);
+    if (r.have < L::GaugeLinkage::gauges) {
+        problem("Linkage at rva " + hex(rva) + " could not be read");
+        return;
+    }
+    report_.hasLinkage = true;
+    report_.moduleId = r.u32(L::GaugeLinkage::moduleId);
+    report_.moduleInit = callback(r, L::GaugeLinkage::moduleInit, "Linkage moduleInit");
+    report_.moduleDeinit = callback(r, L::GaugeLinkage::moduleDeinit, "Linkage moduleDeinit");
+    for (uint32_t w = 0; w < L::GaugeLinkage::hostWordCount; ++w)
+        report_.linkageHostWordsZero = report_.linkageHostWordsZero && r.u32(L::GaugeLinkage::hostWords + 4 * w) == 0;
+
+    for (uint32_t i = 0;; ++i) {
+        if (i == Limits::gauges) {
+            problem("Linkage: the gauge list has no end within " + std::to_string(Limits::gauges) + " entries");
+            return;
+        }
+        const Record entry = record(rva + L::GaugeLinkage::gauges + 4 * i, 4);
+        const Target header = follow(entry, 0, "Linkage gauge " + std::to_string(i));
+        if (header.state == Follow::null) return;
+        if (header.state == Follow::bad) return;
+        report_.gauges.push_back(readGauge(header.rva));
+    }
+}
+
+Gauge Reader::readGauge(uint32_t rva)
+{
+    Gauge g{.headerRva = rva};
+    const Record r = record(rva, L::GaugeHeader::size);
+    std::string what = "gauge header at rva " + hex(rva);
+    if (r.have < L::GaugeHeader::size) {
+        problem(what + ": the 22 words of the header could not be read");
+        if (r.have < L::GaugeHeader::defaultSize + 4) return g;
+    }
+    g.version = r.u32(L::GaugeHeader::version);
+    const Target name = follow(r, L::GaugeHeader::name, what + " name");
+    if (name.state == Follow::ok) {
+        std::optional<std::string> text = pe_.cString(name.rva, Limits::nameLength);
+        if (text) g.name = *text;
+        else problem(what + ": the name is not a readable string of at most " + std::to_string(Limits::nameLength) +
+                     " characters");
+    }
+    if (!g.name.empty()) what = "gauge \"" + g.name + "\"";
+    if (g.version != 610 && g.version != 700)
+        problem(what + ": header version " + std::to_string(g.version) + " is neither 610 nor 700; read as 610");
+    static const char* const routineNames[] = {"query", "install", "initialize", "update", "generate", "draw", "kill"};
+    for (uint32_t i = 0; i < L::GaugeHeader::routineCount; ++i)
+        g.routines[i] = callback(r, L::GaugeHeader::routines + 4 * i, what + " " + routineNames[i] + " routine");
+    g.reserved = r.u32(L::GaugeHeader::reserved);
+    g.defaultSize = r.u32(L::GaugeHeader::defaultSize);
+    for (uint32_t w = 0; w < L::GaugeHeader::hostWordCount; ++w)
+        g.hostWordsZero = g.hostWordsZero && r.u32(L::GaugeHeader::hostWords + 4 * w) == 0;
+    if (r.have >= L::GaugeHeader::size) {
+        g.gaugeCallback = callback(r, L::GaugeHeader::gaugeCallback, what + " gauge callback");
+        const Target areas = follow(r, L::GaugeHeader::mouseAreas, what + " mouse areas");
+        if (areas.state == Follow::ok) {
+            g.areaSource = AreaSource::header;
+            g.areaListRva = areas.rva;
+            g.mouseAreas = readAreaList(areas.rva, what + " mouse areas");
+        }
+    }
+    if (g.version == 700) {
+        const Record tail = record(rva, L::GaugeHeader::size700);
+        if (tail.have < L::GaugeHeader::size700) problem(what + ": the 30 words of a version 700 header could not be read");
+    }
+
+    const Target list = follow(r, L::GaugeHeader::elements, what + " element list");
+    if (list.state == Follow::ok) {
+        for (uint32_t i = 0;; ++i) {
+            if (i == Limits::elementList) {
+                problem(what + ": the element list has no end within " + std::to_string(Limits::elementList) + " entries");
+                break;
+            }
+            const Record entry = record(list.rva + 4 * i, 4);
+            const Target element = follow(entry, 0, what + " element list entry " + std::to_string(i));
+            if (element.state != Follow::ok) break;
+            ++g.elementListLength;
+            if (i == 0) {
+                std::vector<uint32_t> ancestors;
+                uint32_t count = 0;
+                g.root = readElement(element.rva, g, what + ": root", 0, ancestors, count);
+            }
+        }
+        if (g.elementListLength > 1)
+            report_.notes.push_back(what + ": the element list holds " + std::to_string(g.elementListLength) +
+                                    " entries; the service routines hand the host only the first");
+    } else if (list.state == Follow::null) {
+        problem(what + ": the header names no element list");
+    }
+
+    if (g.root) {
+        g.backgroundBitmap = g.root->bitmapId;
+        if (g.root->kind != 0) problem(what + ": the root element is a " + kindName(g.root->kind) + ", not a StaticImage");
+        auto b = std::find_if(report_.bitmaps.begin(), report_.bitmaps.end(),
+                              [&](const BitmapInfo& i) { return i.id == g.root->bitmapId; });
+        if (b != report_.bitmaps.end() && b->bitsPerPixel != 0) g.backgroundSize = Point{b->width, b->height};
+        else problem(what + ": background bitmap " + hex(g.root->bitmapId) + " is not among the bitmap resources");
+    }
+    return g;
+}
+
+std::optional<Element> Reader::readElement(uint32_t rva, const Gauge& gauge, const std::string& path, uint32_t depth,
+                                           std::vector<uint32_t>& ancestors, uint32_t& count)
+{
+    const Record r = record(rva, maxRecord);
+    if (r.have < L::ElementHeader::size) {
+        problem(path + ": the element at rva " + hex(rva) + " could not be read");
+        return std::nullopt;
+    }
+    ++count;
+    Element e;
+    e.kind = r.u32(L::ElementHeader::kind);
+    e.bitmapId = r.u32(L::ElementHeader::bitmapId);
+    e.position = r.point(L::ElementHeader::position);
+    e.offset = r.point(L::ElementHeader::offset);
+    e.imageFlags = r.u32(L::ElementHeader::imageFlags);
+    e.instrumentFlags = r.u32(L::ElementHeader::instrumentFlags);
+    e.ownedByGauge = r.u32(L::ElementHeader::gauge) == pe_.imageBase + gauge.headerRva;
+    const std::string where = path + " (" + kindName(e.kind) + " at rva " + hex(rva) + ")";
+    if (r.u32(L::ElementHeader::gauge) != 0) checkRelocated(rva + L::ElementHeader::gauge, where + " gauge");
+
+    const Target failures = follow(r, L::ElementHeader::failures, where + " failure list");
+    if (failures.state == Follow::ok) {
+        e.hasFailures = true;
+        for (uint32_t i = 0;; ++i) {
+            if (i == Limits::failureRows) {
+                problem(where + ": the failure list has no end row within " + std::to_string(Limits::failureRows) + " rows");
+                break;
+            }
+            const Record row = record(failures.rva + i * L::FailureRecord::size, L::FailureRecord::size);
+            if (row.have < L::FailureRecord::size) {
+                problem(where + ": failure row " + std::to_string(i) + " could not be read");
+                break;
+            }
+            const FailureRow f{row.u32(L::FailureRecord::failureKey), row.u32(L::FailureRecord::action)};
+            if (f.key == 0) {
+                e.failureEndAction = f.action;
+                break;
+            }
+            e.failures.push_back(f);
+        }
+    }
+
+    readKind(r, e, gauge.version, where);
+    e.bitmaps = bitmapsShown(e, gauge.version);
+
+    const Target children = follow(r, L::ElementHeader::children, where + " children");
+    if (children.state != Follow::ok) return e;
+    ancestors.push_back(rva);
+    for (uint32_t i = 0;; ++i) {
+        if (i == Limits::children) {
+            problem(where + ": the children list has no end within " + std::to_string(Limits::children) + " entries");
+            break;
+        }
+        const Record entry = record(children.rva + 4 * i, 4);
+        const std::string childPath = path + ".children[" + std::to_string(i) + "]";
+        const Target child = follow(entry, 0, childPath);
+        if (child.state != Follow::ok) break;
+        if (std::find(ancestors.begin(), ancestors.end(), child.rva) != ancestors.end()) {
+            problem(childPath + ": points back to an ancestor (rva " + hex(child.rva) + "), a loop; not followed");
+            continue;
+        }
+        if (depth + 1 >= Limits::depth) {
+            problem(childPath + ": deeper than " + std::to_string(Limits::depth) + " levels; not followed");
+            continue;
+        }
+        if (count >= Limits::elementsPerGauge) {
+            problem(childPath + ": the gauge has more than " + std::to_string(Limits::elementsPerGauge) +
+                    " elements; the rest not read");
+            break;
+        }
+        if (std::optional<Element> c = readElement(child.rva, gauge, childPath, depth + 1, ancestors, count))
+            e.children.push_back(std::move(*c));
+    }
+    ancestors.pop_back();
+    return e;
+}
+
+Binding Reader::readBinding(const Record& r, const std::string& role, uint32_t bindingOffset, uint32_t callbackOffset,
+                            std::optional<uint32_t> scaleOffset, const std::string& path)
+{
+    Binding b{.role = role, .token = r.u32(bindingOffset + L::ModuleVar::token)};
+    if (scaleOffset) b.scale = r.f64(*scaleOffset);
+    if (callbackOffset != 0) b.callback = callback(r, callbackOffset, path + " " + role + " callback");
+    return b;
+}
+
+void Reader::readKind(const Record& r, Element& e, uint32_t version, const std::string& path)
+{
+    const bool v700 = version == 700;
+    uint32_t needed = 0; // bytes up to the last field this kind's record has
+    switch (e.kind) {
+    case 0: needed = L::StaticImage::image + 4; break;
+    case 1: needed = v700 ? L::Needle::valueCallback700 + 4 : L::Needle::maxDegreesPerTick + 4; break;
+    case 2: needed = L::StringElement::valueCallback + 4; break;
+    case 3: needed = v700 ? L::Slider::axisYCallback700 + 4 : L::Slider::axisY + L::Axis::size; break;
+    case 4: needed = v700 ? L::Icon::valueCallback700 + 4 : L::Icon::stateCount + 4; break;
+    case 6: needed = v700 ? L::Sprite::axisAngleCallback700 + 4 : L::Sprite::textureExtra + 4; break;
+    default:
+        problem(path + ": kind " + std::to_string(e.kind) + " is no element kind; only its header read");
+        return;
+    }
+    if (r.have < needed)
+        problem(path + ": the record is cut short (" + std::to_string(r.have) + " of " + std::to_string(needed) +
+                " bytes readable); the missing fields read as 0");
+
+    auto axis = [&](const char* role, uint32_t at, uint32_t callback700) {
+        return readBinding(r, role, at + L::Axis::source, v700 ? callback700 : at + L::Axis::valueCallback,
+                           at + L::Axis::scale, path);
+    };
+    switch (e.kind) {
+    case 1: {
+        e.bindings.push_back(readBinding(r, "source", L::Needle::source,
+                                         v700 ? L::Needle::valueCallback700 : L::Needle::valueCallback, std::nullopt, path));
+        NeedleFacts n{.extentPoint = r.point(L::Needle::extentPoint),
+                      .scaleRowCount = r.u32(L::Needle::scaleRowCount),
+                      .maxDegreesPerTick = r.i32(L::Needle::maxDegreesPerTick)};
+        const Target table = follow(r, L::Needle::scaleTable, path + " scale table");
+        n.hasScaleTable = table.state == Follow::ok;
+        if (n.hasScaleTable) {
+            uint32_t rows = n.scaleRowCount;
+            if (rows > Limits::scaleRows) {
+                problem(path + ": the scale table claims " + std::to_string(rows) + " rows; only the first " +
+                        std::to_string(Limits::scaleRows) + " read");
+                rows = Limits::scaleRows;
+            }
+            for (uint32_t i = 0; i < rows; ++i) {
+                const Record row = record(table.rva + i * L::ScalePoint::size, L::ScalePoint::size);
+                if (row.have < L::ScalePoint::size) {
+                    problem(path + ": scale row " + std::to_string(i) + " of " + std::to_string(n.scaleRowCount) +
+                            " could not be read");
+                    break;
+                }
+                n.scale.push_back({row.point(L::ScalePoint::point), row.f64(L::ScalePoint::value)});
+            }
+        }
+        e.needle = std::move(n);
+        break;
+    }
+    case 2: {
+        for (uint32_t i = 0; i < L::StringElement::sourceCount; ++i)
+            e.bindings.push_back(readBinding(r, "text " + std::to_string(i + 1), L::StringElement::sources + i * L::ModuleVar::size,
+                                             0, std::nullopt, path));
+        e.bindings.push_back({.role = "text", .callback = callback(r, L::StringElement::valueCallback, path + " text callback")});
+        TextFacts t{.width = r.i32(L::StringElement::textSize), .height = r.i32(L::StringElement::textSize + 4),
+                    .textColor = r.u32(L::StringElement::textColor), .backColor = r.u32(L::StringElement::backColor),
+                    .highlightColor = r.u32(L::StringElement::highlightColor),
+                    .fontWeight = r.i32(L::StringElement::fontWeight), .fontCharset = r.u32(L::StringElement::fontCharset),
+                    .textFlags = r.u32(L::StringElement::textFlags), .characterCount = r.u32(L::StringElement::characterCount)};
+        for (uint32_t i = 0; i < L::StringElement::fontNameLength; ++i) {
+            const char c = static_cast<char>(r.at<uint8_t>(L::StringElement::fontName + i).value_or(0));
+            if (c == 0) break;
+            t.fontName += c;
+        }
+        e.text = std::move(t);
+        break;
+    }
+    case 3:
+        e.bindings.push_back(axis("x", L::Slider::axisX, L::Slider::axisXCallback700));
+        e.bindings.push_back(axis("y", L::Slider::axisY, L::Slider::axisYCallback700));
+        break;
+    case 4:
+        e.bindings.push_back(readBinding(r, "source", L::Icon::source, v700 ? L::Icon::valueCallback700 : L::Icon::valueCallback,
+                                         std::nullopt, path));
+        e.stateCount = r.u32(L::Icon::stateCount);
+        break;
+    case 6:
+        e.bindings.push_back(axis("x", L::Sprite::axisX, L::Sprite::axisXCallback700));
+        e.bindings.push_back(axis("y", L::Sprite::axisY, L::Sprite::axisYCallback700));
+        e.bindings.push_back(axis("angle", L::Sprite::axisAngle, L::Sprite::axisAngleCallback700));
+        e.sprite = SpriteFacts{.textureScaleX = r.at<float>(L::Sprite::textureScale).value_or(0),
+                               .textureScaleY = r.at<float>(L::Sprite::textureScale + 4).value_or(0),
+                               .textureExtra = r.u32(L::Sprite::textureExtra)};
+        break;
+    default: break;
+    }
+}
+
+std::vector<MouseRow> Reader::readAreaList(uint32_t rva, const std::string& what)
+{
+    std::vector<MouseRow> rows;
+    for (uint32_t i = 0;; ++i) {
+        if (i == Limits::mouseRows) {
+            problem(what + ": no end-of-list row within " + std::to_string(Limits::mouseRows) + " rows");
+            break;
+        }
+        const Record r = record(rva + i * L::MouseArea::size, L::MouseArea::size);
+        if (r.have < L::MouseArea::size) {
+            problem(what + ": row " + std::to_string(i) + " at rva " + hex(r.rva) + " could not be read");
+            break;
+        }
+        MouseRow m{.areaKind = r.u32(L::MouseArea::areaKind),
+                   .x = r.i32(L::MouseArea::box + L::Box::x), .y = r.i32(L::MouseArea::box + L::Box::y),
+                   .width = r.i32(L::MouseArea::box + L::Box::width), .height = r.i32(L::MouseArea::box + L::Box::height),
+                   .cursor = r.i32(L::MouseArea::cursor), .helpId = r.u32(L::MouseArea::helpId),
+                   .mouseFlags = r.u32(L::MouseArea::mouseFlags), .keyEvent = r.u32(L::MouseArea::keyEvent),
+                   .hostWord = r.u32(L::MouseArea::hostWord)};
+        m.callback = callback(r, L::MouseArea::mouseCallback, what + " row " + std::to_string(i) + " callback");
+        rows.push_back(m);
+        if (m.areaKind == 0) break;
+    }
+    return rows;
+}
+
+// A list in the data that has the one shape the modules declare: a parent
+// row (kind 1, empty box, cursor -1, no flags, event or callback), child rows
+// (kind 2) whose callbacks are relocated addresses in the code and whose other
+// words are plain numbers, then the end-of-parent row (kind 3) and the
+// end-of-list row (kind 0), both with cursor -1.
+std::optional<std::vector<MouseRow>> Reader::wellFormedListAt(uint32_t rva)
+{
+    auto word = [&](uint64_t at) { return at <= UINT32_MAX - 4 ? pe_.u32(static_cast<uint32_t>(at)) : std::nullopt; };
+    auto plainRow = [&](uint64_t at, bool callbackAllowed) {
+        for (uint32_t w = 0; w < L::MouseArea::size / 4; ++w) {
+            const uint64_t field = at + 4 * w;
+            if (field > UINT32_MAX || !pe_.relocated(static_cast<uint32_t>(field))) continue;
+            if (!(callbackAllowed && 4 * w == L::MouseArea::mouseCallback)) return false;
+        }
+        return true;
+    };
+    auto emptyRow = [&](uint64_t at, uint32_t kind, bool helpAllowed) {
+        for (uint32_t w = 0; w < L::MouseArea::size / 4; ++w) {
+            std::optional<uint32_t> v = word(at + 4 * w);
+            if (!v) return false;
+            const uint32_t field = 4 * w;
+            const uint32_t expected = field == L::MouseArea::areaKind ? kind
+                                      : field == L::MouseArea::cursor ? 0xFFFFFFFFu
+                                                                      : 0u;
+            if (*v != expected && !(helpAllowed && field == L::MouseArea::helpId)) return false;
+        }
+        return plainRow(at, false);
+    };
+    if (!emptyRow(rva, 1, true)) return std::nullopt;
+    uint64_t at = uint64_t{rva} + L::MouseArea::size;
+    for (uint32_t i = 1; i < Limits::mouseRows; ++i, at += L::MouseArea::size) {
+        std::optional<uint32_t> kind = word(at);
+        if (!kind) return std::nullopt;
+        if (*kind == 3) {
+            if (!emptyRow(at, 3, false) || !emptyRow(at + L::MouseArea::size, 0, false)) return std::nullopt;
+            // Read again the ordinary way, so the rows are the same as a named list's.
+            return readAreaList(rva, "mouse-area list at rva " + hex(rva));
+        }
+        if (*kind != 2 || !plainRow(at, true)) return std::nullopt;
+        std::optional<uint32_t> callbackAddress = word(at + L::MouseArea::mouseCallback);
+        if (!callbackAddress) return std::nullopt;
+        if (*callbackAddress != 0) {
+            std::optional<uint32_t> target = pe_.rvaOf(*callbackAddress);
+            const Section* s = target ? pe_.sectionOf(*target) : nullptr;
+            if (s == nullptr || !s->executable()) return std::nullopt;
+            if (pe_.hasRelocationDirectory && !pe_.relocated(static_cast<uint32_t>(at + L::MouseArea::mouseCallback)))
+                return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<uint32_t, std::vector<MouseRow>>> Reader::scanAreaLists()
+{
+    std::vector<std::pair<uint32_t, std::vector<MouseRow>>> lists;
+    for (const Section& s : pe_.sections) {
+        if (s.executable() || s.rawSize == 0) continue;
+        const uint64_t end = uint64_t{s.virtualAddress} + std::min(s.rawSize, s.span());
+        for (uint64_t at = (uint64_t{s.virtualAddress} + 3) & ~uint64_t{3}; at + 4 * L::MouseArea::size <= end; at += 4) {
+            // Cheap first test: a parent row starts with 1 and has cursor -1.
+            if (pe_.u32(static_cast<uint32_t>(at)) != 1u ||
+                pe_.u32(static_cast<uint32_t>(at + L::MouseArea::cursor)) != 0xFFFFFFFFu)
+                continue;
+            if (std::optional<std::vector<MouseRow>> list = wellFormedListAt(static_cast<uint32_t>(at)))
+                lists.push_back({static_cast<uint32_t>(at), std::move(*list)});
+        }
+    }
+    return lists;
+}
+
+// Whether a relocated word in the first bytes of the gauge's install routine
+// holds the list's address: install hands the list to the host, so its code
+// carries the address as an operand that the loader moves. Only relocation
+// entries are consulted; the code is not decoded. The window ends at the next
+// routine or callback that the module's records name.
+bool Reader::installReferences(const Gauge& gauge, uint32_t listRva) const
+{
+    if (!gauge.routines[1].attached || !pe_.hasRelocationDirectory) return false;
+    const uint32_t start = gauge.routines[1].rva;
+    uint64_t end = uint64_t{start} + Limits::installWindow;
+    if (auto next = codeEntries_.upper_bound(start); next != codeEntries_.end()) end = std::min<uint64_t>(end, *next);
+    const uint32_t address = pe_.imageBase + listRva;
+    for (auto r = std::lower_bound(pe_.relocations.begin(), pe_.relocations.end(), start);
+         r != pe_.relocations.end() && *r + 4ull <= end; ++r) {
+        if (pe_.u32(*r) == address) return true;
+    }
+    return false;
+}
+
+void Reader::findScannedAreaLists()
+{
+    std::vector<Gauge*> wanting;
+    std::set<uint32_t> claimed;
+    for (Gauge& g : report_.gauges) {
+        if (g.areaSource == AreaSource::header) claimed.insert(g.areaListRva);
+        else if (g.version != 700) wanting.push_back(&g);
+        for (const MouseRow& m : g.mouseAreas) {
+            if (m.callback.attached) codeEntries_.insert(m.callback.rva);
+        }
+    }
+    if (pe_.entryPoint != 0) codeEntries_.insert(pe_.entryPoint);
+    std::vector<std::pair<uint32_t, std::vector<MouseRow>>> lists;
+    for (auto& list : scanAreaLists()) {
+        if (!claimed.count(list.first)) lists.push_back(std::move(list));
+    }
+    for (const auto& list : lists) {
+        for (const MouseRow& m : list.second) {
+            if (m.callback.attached) codeEntries_.insert(m.callback.rva);
+        }
+    }
+
+    std::vector<bool> taken(lists.size(), false);
+    auto give = [&](Gauge& g, size_t i, AreaSource source) {
+        g.areaSource = source;
+        g.areaListRva = lists[i].first;
+        g.mouseAreas = lists[i].second;
+        taken[i] = true;
+    };
+    for (Gauge* g : wanting) {
+        std::vector<size_t> referenced;
+        for (size_t i = 0; i < lists.size(); ++i) {
+            if (!taken[i] && installReferences(*g, lists[i].first)) referenced.push_back(i);
+        }
+        if (referenced.size() == 1) give(*g, referenced[0], AreaSource::install);
+    }
+    std::vector<Gauge*> still;
+    for (Gauge* g : wanting) {
+        if (g->areaSource == AreaSource::none) still.push_back(g);
+    }
+    std::vector<size_t> free;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (!taken[i]) free.push_back(i);
+    }
+    if (still.size() == 1 && free.size() == 1) {
+        give(*still[0], free[0], AreaSource::onlyList);
+        free.clear();
+        still.clear();
+    }
+    for (Gauge* g : still)
+        problem("gauge \"" + g->name + "\": no mouse-area list found (version 610 headers do not name theirs; see notes)");
+    for (size_t i : free) report_.unattributedAreaLists.push_back(lists[i].second);
+    for (const Gauge* g : wanting) {
+        if (g->areaSource != AreaSource::none)
+            report_.notes.push_back("gauge \"" + g->name + "\": mouse areas " + describeAreaSource(g->areaSource));
+    }
+    if (!wanting.empty())
+        report_.notes.push_back(
+            "version 610 mouse areas are found by scanning the data for lists of the one shape the modules declare "
+            "(parent row, child rows, end-of-parent row, end-of-list row); a list built at run time or of another "
+            "shape is not found, and a gauge whose install routine does not carry its list's address is given a "
+            "list only when exactly one gauge and one list are left");
+}
+
+} // namespace
+
+std::string describeAreaSource(AreaSource source)
+{
+    switch (source) {
+    case AreaSource::none: return "not found";
+    case AreaSource::header: return "named by the header";
+    case AreaSource::install: return "found by scanning the data; the install routine refers to this list";
+    case AreaSource::onlyList: return "found by scanning the data; the only list of the module no other gauge claims";
+    case AreaSource::registered: return "registered by install when the module ran";
+    }
+    return "";
+}
+
+std::string kindName(uint32_t kind)
+{
+    switch (kind) {
+    case 0: return "StaticImage";
+    case 1: return "Needle";
+    case 2: return "StringElement";
+    case 3: return "Slider";
+    case 4: return "Icon";
+    case 6: return "Sprite";
+    default: return "kind " + std::to_string(kind);
+    }
+}
+
+std::vector<uint32_t> bitmapsShown(const Element& e, uint32_t version)
+{
+    switch (e.kind) {
+    case 2: return {};
+    case 4: {
+        std::vector<uint32_t> ids = {e.bitmapId};
+        const uint32_t states = std::min<uint32_t>(e.stateCount.value_or(1), 64);
+        for (uint32_t k = 1; version == 610 && k < states; ++k) ids.push_back(e.bitmapId + 3 * k);
+        return ids;
+    }
+    case 6: return {e.bitmapId, e.bitmapId + (version == 700 ? 1u : 3u)};
+    default: return {e.bitmapId};
+    }
+}
+
+std::optional<Picture> bitmapPicture(Bytes file, uint32_t id, std::string& why)
+{
+    const PeImage pe = PeImage::parse(file);
+    const Resource* r = pe.ok() ? pe.resource(bitmapResource, id) : nullptr;
+    if (r == nullptr) {
+        why = "no bitmap resource " + hex(id);
+        return std::nullopt;
+    }
+    std::optional<Bytes> dib = pe.fileBytes(r->rva, r->size);
+    if (!dib) {
+        why = "the data of bitmap " + hex(id) + " lies outside the file";
+        return std::nullopt;
+    }
+    return decodeDib(*dib, why);
+}
+
+ModuleReport inspectModule(Bytes file, const std::string& fileName)
+{
+    ModuleReport report{.file = fileName};
+    const PeImage pe = PeImage::parse(file);
+    if (!pe.ok()) {
+        report.error = pe.error;
+        return report;
+    }
+    if (!pe.isDll()) report.problems.push_back("the image is not marked as a DLL");
+    Reader(pe, report).readModule();
+    return report;
+}
+
+} // namespace gau

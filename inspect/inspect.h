@@ -1,0 +1,44 @@
+// Reads a gauge module file (.gau) as data and tells what it holds, without
+// loading or running any of it.
+//
+// The exports Linkage and ImportTable lead to the gauge headers; stored
+// addresses are turned into places in the file through the image base. Every
+// list is followed only as far as it can be read and only as far as the
+// limits below; loops in element trees are noticed and not followed. What
+// could not be read is named in the report's `problems`.
+#pragma once
+
+#include <string>
+
+#include "pe_image.h"
+#include "report.h"
+#include "resources.h"
+
+namespace gau {
+
+// Far beyond any gauge of the project; counts above them are damage.
+struct Limits {
+    static constexpr uint32_t gauges          = 16;
+    static constexpr uint32_t importEntries   = 16;
+    static constexpr uint32_t elementsPerGauge = 512;
+    static constexpr uint32_t depth           = 32;
+    static constexpr uint32_t children        = 64;
+    static constexpr uint32_t elementList     = 16;
+    static constexpr uint32_t scaleRows       = 256;
+    static constexpr uint32_t failureRows     = 64;
+    static constexpr uint32_t mouseRows       = 128;
+    static constexpr uint32_t nameLength      = 256;
+    // How far past its start the install routine is searched for the address
+    // of its mouse-area list.
+    static constexpr uint32_t installWindow   = 512;
+};
+
+ModuleReport inspectModule(Bytes file, const std::string& fileName = "");
+
+// The pixels of a bitmap resource, or nothing and the reason.
+std::optional<Picture> bitmapPicture(Bytes file, uint32_t id, std::string& why);
+
+// How the report of a version 610 gauge's mouse areas was found, in words.
+std::string describeAreaSource(AreaSource source);
+
+} // namespace gau
