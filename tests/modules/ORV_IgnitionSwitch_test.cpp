@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <vector>
 
+#include "declarations.h"
 #include "orv_ignition_switch.h"
 #include "recording_services.h"
 
@@ -104,18 +104,12 @@ TEST(Magneto, TheLeversOwnBindingPlaysNoPart)
     lever.source.value = 0;
 }
 
-TEST(Magneto, LeverDeclaration)
+TEST(Magneto, PlateAndLeverAsDeclared)
 {
-    EXPECT_EQ(lever.header.kind, needleKind);
-    EXPECT_EQ(lever.header.bitmapId, 0x1100u);
-    EXPECT_EQ(lever.header.position.x, 50);
-    EXPECT_EQ(lever.header.position.y, 50);
-    EXPECT_EQ(lever.header.offset.x, 9);
-    EXPECT_EQ(lever.header.offset.y, 9);
-    EXPECT_EQ(lever.header.imageFlags, 0x3u);
-    EXPECT_EQ(lever.header.gauge, &gauge);
-    EXPECT_EQ(lever.header.children, nullptr);
-    EXPECT_EQ(lever.header.failures, nullptr);
+    expectElementChain(&gauge, {
+        {&switchPlate.header, staticImageKind, 0x1000, {0, 0}, {0, 0}, 0x3, nullptr},
+        {&lever.header, needleKind, 0x1100, {50, 50}, {9, 9}, 0x3, nullptr},
+    });
     EXPECT_EQ(lever.source.token, 132u);
     EXPECT_EQ(lever.valueCallback, magnetoPositionValue);
     EXPECT_EQ(lever.valueCallback700, nullptr);
@@ -127,14 +121,6 @@ TEST(Magneto, LeverDeclaration)
 
     EXPECT_EQ(magnetoTwo.token, 399u);
     EXPECT_EQ(magnetoOne.token, 400u);
-}
-
-// Dial direction of a table point seen from the pivot, degrees clockwise
-// from straight up.
-double directionOf(Point p)
-{
-    const double degrees = std::atan2(p.x - 50.0, 50.0 - p.y) * 180 / std::numbers::pi;
-    return degrees < 0 ? degrees + 360 : degrees;
 }
 
 TEST(Magneto, ScaleTableRunsDownwardsThroughTheLabels)
@@ -156,29 +142,17 @@ TEST(Magneto, ScaleTableRunsDownwardsThroughTheLabels)
         EXPECT_EQ(leverScale[i].point.y, rows[i].point.y);
         EXPECT_EQ(leverScale[i].value, rows[i].value);
         EXPECT_EQ(leverScale[i].hostWord, 0);
-        EXPECT_NEAR(directionOf(leverScale[i].point), rows[i].direction, 0.5);
+        EXPECT_NEAR(directionOf({50, 50}, leverScale[i].point), rows[i].direction, 0.5);
         const double radius = std::hypot(leverScale[i].point.x - 50.0, leverScale[i].point.y - 50.0);
         EXPECT_GT(radius, 41) << "beyond the label band";
         EXPECT_LT(radius, 50) << "on the plate";
     }
     // 0 to 4 turns anticlockwise, every step well under half a turn.
     for (size_t i = 0; i + 1 < std::size(rows); ++i) {
-        const double step = directionOf(leverScale[i + 1].point) - directionOf(leverScale[i].point);
+        const double step = directionOf({50, 50}, leverScale[i + 1].point) - directionOf({50, 50}, leverScale[i].point);
         EXPECT_GT(step, 25);
         EXPECT_LT(step, 35);
     }
-}
-
-// The child row whose box holds the point; boxes reach from x to x + width
-// (exclusive) and from y to y + height.
-const MouseArea* areaAt(int32_t x, int32_t y)
-{
-    for (const MouseArea* a = mouseAreas + 1; a->areaKind == childArea; ++a) {
-        if (x >= a->box.x && x < a->box.x + a->box.width && y >= a->box.y && y < a->box.y + a->box.height) {
-            return a;
-        }
-    }
-    return nullptr;
 }
 
 TEST(Magneto, ClicksOnEitherHalfStepTheSwitch)
@@ -198,7 +172,7 @@ TEST(Magneto, ClicksOnEitherHalfStepTheSwitch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const MouseArea* a = areaAt(c.x, c.y);
+        const MouseArea* a = areaAt(mouseAreas, c.x, c.y);
         EXPECT_EQ(a ? a->keyEvent : 0u, c.keyEvent);
         if (a) {
             EXPECT_EQ(a->mouseCallback, nullptr) << "the gauge itself does nothing on a click";
@@ -209,67 +183,25 @@ TEST(Magneto, ClicksOnEitherHalfStepTheSwitch)
 
 TEST(Magneto, MouseAreasAsDeclared)
 {
-    struct Row {
-        uint32_t areaKind;
-        Box      box;
-        int32_t  cursor;
-        uint32_t mouseFlags, keyEvent;
-    } expected[] = {
-        {1, {0, 0, 0, 0}, -1, 0, 0},
-        {2, {0, 0, 45, 100}, 2, 0x20000000, 0x10062},
-        {2, {55, 0, 45, 100}, 1, 0x20000000, 0x10063},
-        {3, {0, 0, 0, 0}, -1, 0, 0},
-        {0, {0, 0, 0, 0}, -1, 0, 0},
-    };
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        const MouseArea& a = mouseAreas[i];
-        EXPECT_EQ(a.areaKind, expected[i].areaKind);
-        EXPECT_EQ(a.box.x, expected[i].box.x);
-        EXPECT_EQ(a.box.y, expected[i].box.y);
-        EXPECT_EQ(a.box.width, expected[i].box.width);
-        EXPECT_EQ(a.box.height, expected[i].box.height);
-        EXPECT_EQ(a.cursor, expected[i].cursor);
-        EXPECT_EQ(a.helpId, 0u);
-        EXPECT_EQ(a.mouseFlags, expected[i].mouseFlags);
-        EXPECT_EQ(a.keyEvent, expected[i].keyEvent);
-        EXPECT_EQ(a.mouseCallback, nullptr);
-        EXPECT_EQ(a.hostWord, 0u);
-    }
+    expectMouseAreas(mouseAreas, {
+        {1, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {2, {0, 0, 45, 100}, 2, 0, 0x20000000, 0x10062, nullptr},
+        {2, {55, 0, 45, 100}, 1, 0, 0x20000000, 0x10063, nullptr},
+        {3, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {0, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+    });
 }
 
-TEST(Magneto, HeaderTreeAndLinkage)
+TEST(Magneto, HeaderAndLinkage)
 {
-    EXPECT_EQ(gauge.version, 610u);
-    EXPECT_STREQ(gauge.name, "ORV_IgnitionSwitch");
-    EXPECT_EQ(gauge.defaultSize, 100u);
-    EXPECT_EQ(gauge.elements[0], &switchPlate.header);
-    EXPECT_EQ(gauge.elements[1], nullptr);
-    EXPECT_EQ(gauge.mouseAreas, nullptr);
-    EXPECT_EQ(gauge.gaugeCallback, nullptr);
-    EXPECT_EQ(switchPlate.header.kind, staticImageKind);
-    EXPECT_EQ(switchPlate.header.bitmapId, 0x1000u);
-    EXPECT_EQ(switchPlate.header.imageFlags, 0x3u);
-    EXPECT_EQ(switchPlate.header.gauge, &gauge);
-    EXPECT_EQ(switchPlate.header.failures, nullptr);
-    EXPECT_EQ(switchPlate.header.children[0], &lever.header);
-    EXPECT_EQ(switchPlate.header.children[1], nullptr);
-    EXPECT_EQ(Linkage.moduleId, 0x13u);
-    EXPECT_EQ(Linkage.gauges[0], &gauge);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
+    expectHeader(gauge, {.version = 610, .name = "ORV_IgnitionSwitch", .defaultSize = 100,
+                         .root = &switchPlate.header});
+    expectLinkage(Linkage, {&gauge});
 }
 
 TEST(Magneto, InstallRegistersTheAreasWithTheInstalledSize)
 {
-    RecordingServices host;
-    gauge.routines.install(0);
-    gauge.routines.kill();
-    switchPlate.image = nullptr;
-    ASSERT_EQ(host.calls.size(), 5u);
-    EXPECT_EQ(host.calls[1].operation, "mouseAreasInstall");
-    EXPECT_EQ(host.calls[1].arguments[0], reinterpret_cast<uintptr_t>(mouseAreas));
-    EXPECT_EQ(host.calls[1].arguments[2], reinterpret_cast<uintptr_t>(&host.image.size));
-    EXPECT_EQ(host.calls[3].operation, "mouseAreasUnregister");
+    expectInstallAndKill610(gauge, switchPlate, mouseAreas, {100, 100}, 0);
 }
 
 } // namespace

@@ -192,7 +192,8 @@ TEST(AirspeedDeclarations, ElementsAsTheSimulatorReadsThem)
     EXPECT_EQ(needleFailures[1].failureKey, 0u) << "end row";
     EXPECT_EQ(needleFailures[1].action, 0u);
 
-    expectHeader(gauge, {.version = 610, .name = "ORV_Q7_Velocity", .defaultSize = 100, .root = &instrumentCase.header});
+    expectHeader(gauge, {.version = 610, .name = "ORV_Q7_Velocity", .defaultSize = 100,
+                         .root = &instrumentCase.header});
     expectLinkage(Linkage, {&gauge});
 }
 
