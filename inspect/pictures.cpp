@@ -170,15 +170,16 @@ void hotSpots(const ModuleReport& report, const Gauge& g, Bytes file, const std:
     }
     // Boxes from a damaged file may lie anywhere; keep the picture a sane size.
     constexpr int64_t reach = 4096;
+    constexpr int32_t reach32 = 4096;
     left = std::max<int64_t>(left, -reach);
     top = std::max<int64_t>(top, -reach);
     right = std::min<int64_t>(right, reach);
     bottom = std::min<int64_t>(bottom, reach);
     const double extent = static_cast<double>(std::max(right - left, bottom - top));
     const double scale = extent <= 120 ? 4 : extent <= 200 ? 3 : extent <= 420 ? 2 : 1;
-    constexpr double margin = 16, header = 44, line = 18;
+    constexpr double margin = 16, header = 58, line = 18;
     const double legend = line * (static_cast<double>(spots.size()) + 1.5) + (spots.empty() ? line : 0);
-    const int width = static_cast<int>(std::max((right - left) * scale + 2 * margin, 560.0));
+    const int width = static_cast<int>(std::max((right - left) * scale + 2 * margin, 660.0));
     const int height = static_cast<int>((bottom - top) * scale + 2 * margin + header + legend);
 
     cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -188,16 +189,36 @@ void hotSpots(const ModuleReport& report, const Gauge& g, Bytes file, const std:
     cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
     text(cr, margin, 22, 15, "\"" + g.name + "\"  " + std::filesystem::path(report.file).filename().string(), true);
     cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
-    text(cr, margin, 38, 11, "background " + hex(g.backgroundBitmap) + ", " + std::to_string(bw) + " x " +
-                                 std::to_string(bh) + " pixels, shown " + number(scale) + " times; mouse areas " +
-                                 describeAreaSource(g.areaSource));
+    text(cr, margin, 38, 11, "background " + hex(g.backgroundBitmap) + " (" + std::to_string(bw) + " x " +
+                                 std::to_string(bh) + ") with its icons in state 0, shown " + number(scale) +
+                                 " times; needles, sprites and text not drawn");
+    text(cr, margin, 52, 11, "mouse areas " + describeAreaSource(g.areaSource));
 
     const double ox = margin - left * scale, oy = header + margin - top * scale;
     checker(cr, ox, oy, bw * scale, bh * scale, 8);
-    if (background) {
-        cairo_surface_t* s = surfaceOf(*background);
+    // The face at rest: the background, then every element that stands still
+    // where it is declared (images, icons in state 0, sliders at axis value 0),
+    // in drawing order. Needles, sprites and text need the host's drawing and
+    // are left out.
+    std::vector<std::pair<uint32_t, Point>> still;
+    auto collect = [&](auto&& self, const Element& e, uint32_t depth) -> void {
+        if ((e.kind == 0 || e.kind == 3 || e.kind == 4) && (e.imageFlags & 0x40000000u) == 0 && still.size() < 64)
+            still.push_back({e.bitmapId, e.position});
+        for (const Element& c : e.children) {
+            if (depth < 32) self(self, c, depth + 1);
+        }
+    };
+    if (g.root) collect(collect, *g.root, 0);
+    cairo_save(cr);
+    cairo_rectangle(cr, ox, oy, bw * scale, bh * scale);
+    cairo_clip(cr);
+    for (const auto& [id, at] : still) {
+        std::string unused;
+        std::optional<Picture> p = bitmapPicture(file, id, unused);
+        if (!p) continue;
+        cairo_surface_t* s = surfaceOf(*p);
         cairo_save(cr);
-        cairo_translate(cr, ox, oy);
+        cairo_translate(cr, ox + std::clamp(at.x, -reach32, reach32) * scale, oy + std::clamp(at.y, -reach32, reach32) * scale);
         cairo_scale(cr, scale, scale);
         cairo_set_source_surface(cr, s, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -205,6 +226,7 @@ void hotSpots(const ModuleReport& report, const Gauge& g, Bytes file, const std:
         cairo_restore(cr);
         cairo_surface_destroy(s);
     }
+    cairo_restore(cr);
     cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
     cairo_set_line_width(cr, 1);
     cairo_rectangle(cr, ox - 0.5, oy - 0.5, bw * scale + 1, bh * scale + 1);
