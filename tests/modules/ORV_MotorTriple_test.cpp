@@ -4,8 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
+#include "declarations.h"
 #include "orv_motor_triple.h"
 #include "recording_services.h"
 
@@ -80,42 +80,15 @@ TEST(MotorTriple, FuelPressurePoundsPerSquareFootToKgfHeldToZeroToPoint8)
     });
 }
 
-struct Row {
-    int x, y;
-    double value;
-};
-
-void expectTable(const Needle& needle, const ScalePoint* table, std::initializer_list<Row> rows)
-{
-    ASSERT_EQ(needle.scaleTable, table);
-    ASSERT_EQ(needle.scaleRowCount, rows.size());
-    size_t i = 0;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(table[i].point.x, r.x);
-        EXPECT_EQ(table[i].point.y, r.y);
-        EXPECT_EQ(table[i].value, r.value);
-        EXPECT_EQ(table[i].hostWord, 0);
-        ++i;
-    }
-}
-
 TEST(MotorTriple, ScaleTablesInDeclaredOrder)
 {
-    expectTable(oilTempNeedle, oilTempScale,
-                {{8, 75, 0}, {21, 35, 25}, {54, 11, 50}, {96, 10, 75}, {129, 35, 100}, {142, 75, 125}});
-    expectTable(oilPressureNeedle, oilPressureScale, {{62, 138, 0}, {28, 118, 5}, {28, 79, 10}, {62, 58, 15}});
+    expectScaleTable(oilTempNeedle, oilTempScale,
+                     {{{8, 75}, 0}, {{21, 35}, 25}, {{54, 11}, 50}, {{96, 10}, 75}, {{129, 35}, 100}, {{142, 75}, 125}});
+    expectScaleTable(oilPressureNeedle, oilPressureScale,
+                     {{{62, 138}, 0}, {{28, 118}, 5}, {{28, 79}, 10}, {{62, 58}, 15}});
     // Fuel pressure runs downwards in value.
-    expectTable(fuelPressureNeedle, fuelPressureScale,
-                {{87, 58, 0.8}, {115, 70, 0.6}, {126, 98, 0.4}, {115, 127, 0.2}, {87, 138, 0.0}});
-}
-
-// Clockwise from straight up, seen from the needle's pivot, in [0, 360).
-double direction(const Needle& needle, const ScalePoint& p)
-{
-    const double dx = p.point.x - needle.header.position.x, dy = needle.header.position.y - p.point.y;
-    const double degrees = std::atan2(dx, dy) * 180 / std::numbers::pi;
-    return degrees < 0 ? degrees + 360 : degrees;
+    expectScaleTable(fuelPressureNeedle, fuelPressureScale,
+                     {{{87, 58}, 0.8}, {{115, 70}, 0.6}, {{126, 98}, 0.4}, {{115, 127}, 0.2}, {{87, 138}, 0.0}});
 }
 
 TEST(MotorTriple, EachTableSweepsItsHalfTurnFromItsOwnPivot)
@@ -134,7 +107,7 @@ TEST(MotorTriple, EachTableSweepsItsHalfTurnFromItsOwnPivot)
         size_t i = 0;
         for (double expected : s.directions) {
             SCOPED_TRACE(i);
-            double d = direction(*s.needle, s.needle->scaleTable[i]);
+            double d = directionOf(s.needle->header.position, s.needle->scaleTable[i].point);
             if (expected - d > 180) d += 360;
             EXPECT_NEAR(d, expected, 1.0);
             ++i;
@@ -144,43 +117,15 @@ TEST(MotorTriple, EachTableSweepsItsHalfTurnFromItsOwnPivot)
 
 TEST(MotorTriple, ElementTreeAsDeclared)
 {
-    struct Expected {
-        ElementHeader* element;
-        uint32_t kind, bitmapId;
-        Point position, offset;
-        uint32_t imageFlags;
-        ElementHeader* child;
-    } expected[] = {
-        {&body.header, staticImageKind, 0x1000, {0, 0}, {0, 0}, 0x3, &face.header},
-        {&face.header, iconKind, 0x1100, {0, 0}, {0, 0}, 0x4003, &oilTempNeedle.header},
-        {&oilTempNeedle.header, needleKind, 0x1200, {74, 75}, {6, 6}, 0x4003, &oilPressureNeedle.header},
-        {&oilPressureNeedle.header, needleKind, 0x1300, {63, 98}, {4, 4}, 0x4003, &fuelPressureNeedle.header},
-        {&fuelPressureNeedle.header, needleKind, 0x1300, {87, 98}, {4, 4}, 0x4003, nullptr},
-    };
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        const Expected& r = expected[i];
-        ElementHeader* e = r.element;
-        EXPECT_EQ(elementAt(&body.header, uint32_t(i)), e);
-        EXPECT_EQ(e->kind, r.kind);
-        EXPECT_EQ(e->bitmapId, r.bitmapId);
-        EXPECT_EQ(e->position.x, r.position.x);
-        EXPECT_EQ(e->position.y, r.position.y);
-        EXPECT_EQ(e->offset.x, r.offset.x);
-        EXPECT_EQ(e->offset.y, r.offset.y);
-        EXPECT_EQ(e->imageFlags, r.imageFlags);
-        EXPECT_EQ(e->gauge, &gauge);
-        EXPECT_EQ(e->failures, nullptr);
-        EXPECT_EQ(e->instrumentFlags, 0u);
-        if (r.child) {
-            ASSERT_NE(e->children, nullptr);
-            EXPECT_EQ(e->children[0], r.child);
-            EXPECT_EQ(e->children[1], nullptr);
-        } else {
-            EXPECT_EQ(e->children, nullptr);
-        }
-    }
-    EXPECT_EQ(elementAt(&body.header, 5), nullptr);
+    // clang-format off
+    expectElementChain(&gauge, {
+        {&body.header,               staticImageKind, 0x1000, {0, 0},   {0, 0}, 0x3,    nullptr},
+        {&face.header,               iconKind,        0x1100, {0, 0},   {0, 0}, 0x4003, nullptr},
+        {&oilTempNeedle.header,      needleKind,      0x1200, {74, 75}, {6, 6}, 0x4003, nullptr},
+        {&oilPressureNeedle.header,  needleKind,      0x1300, {63, 98}, {4, 4}, 0x4003, nullptr},
+        {&fuelPressureNeedle.header, needleKind,      0x1300, {87, 98}, {4, 4}, 0x4003, nullptr},
+    });
+    // clang-format on
 
     EXPECT_EQ(face.source.token, 0u);
     EXPECT_EQ(face.valueCallback, nullptr);
@@ -223,31 +168,18 @@ TEST(MotorTriple, OneUpdateFeedsEachNeedleFromItsOwnBinding)
 
 TEST(MotorTriple, HeaderAndLinkage)
 {
-    EXPECT_EQ(gauge.version, 610u);
-    EXPECT_STREQ(gauge.name, "ORV_MotorTriple");
-    EXPECT_EQ(gauge.defaultSize, 100u);
-    EXPECT_EQ(gauge.elements[0], &body.header);
-    EXPECT_EQ(gauge.elements[1], nullptr);
-    EXPECT_EQ(gauge.mouseAreas, nullptr);
-    EXPECT_EQ(gauge.gaugeCallback, nullptr);
-    EXPECT_EQ(Linkage.moduleId, 0x13u);
-    EXPECT_EQ(Linkage.gauges[0], &gauge);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
+    expectHeader(gauge, {.version = 610, .name = "ORV_MotorTriple", .defaultSize = 100, .root = &body.header});
+    expectLinkage(Linkage, {&gauge});
 }
 
 TEST(MotorTriple, NoClickableArea)
 {
     // The parent row, straight followed by the two end rows; no help text.
-    EXPECT_EQ(mouseAreas[0].areaKind, parentArea);
-    EXPECT_EQ(mouseAreas[0].helpId, 0u);
-    EXPECT_EQ(mouseAreas[1].areaKind, endOfParent);
-    EXPECT_EQ(mouseAreas[2].areaKind, endOfList);
-    for (const MouseArea& a : mouseAreas) {
-        EXPECT_EQ(a.box.x | a.box.y | a.box.width | a.box.height, 0);
-        EXPECT_EQ(a.cursor, -1);
-        EXPECT_EQ(a.mouseFlags | a.keyEvent | a.helpId | a.hostWord, 0u);
-        EXPECT_EQ(a.mouseCallback, nullptr);
-    }
+    expectMouseAreas(mouseAreas, {
+        {parentArea, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {endOfParent, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {endOfList, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+    });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "declarations.h"
 #include "orv_radiator_dial.h"
 #include "recording_services.h"
 
@@ -71,19 +72,7 @@ TEST(RadiatorDial, ReadsItsBindingOnly)
 TEST(RadiatorDial, NeedleScaleTable)
 {
     // Points the needle turns to from (70, 120): 0 left end, 60 top, 120 right end.
-    struct Row {
-        int x, y;
-        double value;
-    } expected[] = {{18, 63, 0}, {75, 40, 60}, {132, 63, 120}};
-    ASSERT_EQ(coolantNeedle.scaleTable, coolantScale);
-    ASSERT_EQ(coolantNeedle.scaleRowCount, std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(coolantScale[i].point.x, expected[i].x);
-        EXPECT_EQ(coolantScale[i].point.y, expected[i].y);
-        EXPECT_EQ(coolantScale[i].value, expected[i].value);
-        EXPECT_EQ(coolantScale[i].hostWord, 0);
-    }
+    expectScaleTable(coolantNeedle, coolantScale, {{{18, 63}, 0}, {{75, 40}, 60}, {{132, 63}, 120}});
     // The steps seen from the pivot: 46 degrees from 0 to 60, 44 from 60 to 120.
     auto direction = [](const ScalePoint& p) {
         return std::atan2(p.point.x - 70.0, 120.0 - p.point.y) * 180 / std::numbers::pi;
@@ -95,42 +84,14 @@ TEST(RadiatorDial, NeedleScaleTable)
 
 TEST(RadiatorDial, ElementTreeAsDeclared)
 {
-    struct Row {
-        ElementHeader* element;
-        uint32_t kind, bitmapId;
-        Point position, offset;
-        uint32_t imageFlags;
-        ElementHeader* child;
-    } expected[] = {
-        {&base.header, staticImageKind, 0x1000, {0, 0}, {0, 0}, 0x3, &face.header},
-        {&face.header, iconKind, 0x1100, {0, 0}, {0, 0}, 0x4003, &coolantNeedle.header},
-        {&coolantNeedle.header, needleKind, 0x1200, {70, 120}, {0, 2}, 0x4003, &cover.header},
-        {&cover.header, iconKind, 0x1300, {0, 0}, {0, 0}, 0x3, nullptr},
-    };
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        const Row& r = expected[i];
-        ElementHeader* e = r.element;
-        EXPECT_EQ(elementAt(&base.header, uint32_t(i)), e);
-        EXPECT_EQ(e->kind, r.kind);
-        EXPECT_EQ(e->bitmapId, r.bitmapId);
-        EXPECT_EQ(e->position.x, r.position.x);
-        EXPECT_EQ(e->position.y, r.position.y);
-        EXPECT_EQ(e->offset.x, r.offset.x);
-        EXPECT_EQ(e->offset.y, r.offset.y);
-        EXPECT_EQ(e->imageFlags, r.imageFlags);
-        EXPECT_EQ(e->gauge, &gauge);
-        EXPECT_EQ(e->failures, nullptr);
-        EXPECT_EQ(e->instrumentFlags, 0u);
-        if (r.child) {
-            ASSERT_NE(e->children, nullptr);
-            EXPECT_EQ(e->children[0], r.child);
-            EXPECT_EQ(e->children[1], nullptr);
-        } else {
-            EXPECT_EQ(e->children, nullptr);
-        }
-    }
-    EXPECT_EQ(elementAt(&base.header, 4), nullptr);
+    // clang-format off
+    expectElementChain(&gauge, {
+        {&base.header,          staticImageKind, 0x1000, {0, 0},    {0, 0}, 0x3,    nullptr},
+        {&face.header,          iconKind,        0x1100, {0, 0},    {0, 0}, 0x4003, nullptr},
+        {&coolantNeedle.header, needleKind,      0x1200, {70, 120}, {0, 2}, 0x4003, nullptr},
+        {&cover.header,         iconKind,        0x1300, {0, 0},    {0, 0}, 0x3,    nullptr},
+    });
+    // clang-format on
 
     for (Icon* icon : {&face, &cover}) {
         EXPECT_EQ(icon->source.token, 0u);
@@ -147,31 +108,18 @@ TEST(RadiatorDial, ElementTreeAsDeclared)
 
 TEST(RadiatorDial, HeaderAndLinkage)
 {
-    EXPECT_EQ(gauge.version, 610u);
-    EXPECT_STREQ(gauge.name, "ORV_RadiatorDial");
-    EXPECT_EQ(gauge.defaultSize, 100u);
-    EXPECT_EQ(gauge.elements[0], &base.header);
-    EXPECT_EQ(gauge.elements[1], nullptr);
-    EXPECT_EQ(gauge.mouseAreas, nullptr);
-    EXPECT_EQ(gauge.gaugeCallback, nullptr);
-    EXPECT_EQ(Linkage.moduleId, 0x13u);
-    EXPECT_EQ(Linkage.gauges[0], &gauge);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
+    expectHeader(gauge, {.version = 610, .name = "ORV_RadiatorDial", .defaultSize = 100, .root = &base.header});
+    expectLinkage(Linkage, {&gauge});
 }
 
 TEST(RadiatorDial, NoClickableArea)
 {
     // The parent row, straight followed by the two end rows; no help text.
-    EXPECT_EQ(mouseAreas[0].areaKind, parentArea);
-    EXPECT_EQ(mouseAreas[0].helpId, 0u);
-    EXPECT_EQ(mouseAreas[1].areaKind, endOfParent);
-    EXPECT_EQ(mouseAreas[2].areaKind, endOfList);
-    for (const MouseArea& a : mouseAreas) {
-        EXPECT_EQ(a.box.x | a.box.y | a.box.width | a.box.height, 0);
-        EXPECT_EQ(a.cursor, -1);
-        EXPECT_EQ(a.mouseFlags | a.keyEvent | a.helpId | a.hostWord, 0u);
-        EXPECT_EQ(a.mouseCallback, nullptr);
-    }
+    expectMouseAreas(mouseAreas, {
+        {parentArea, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {endOfParent, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {endOfList, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+    });
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
+#include "declarations.h"
 #include "orv_tachometer.h"
 #include "recording_services.h"
 
@@ -128,13 +128,6 @@ TEST(Tachometer, EachPassShowsItsOwnRpmAndTheLastOneStays)
     elementAs<StaticImage>(&body.header)->image = nullptr;
 }
 
-// Dial direction of a face point seen from the pivot, degrees clockwise from
-// straight up.
-double directionOf(Point pivot, Point p)
-{
-    return std::atan2(double(p.x - pivot.x), double(pivot.y - p.y)) * 180 / std::numbers::pi;
-}
-
 TEST(Tachometer, BothTablesSweepOneWholeTurnClockwiseAQuarterPerRow)
 {
     struct Table {
@@ -167,40 +160,14 @@ TEST(Tachometer, BothTablesSweepOneWholeTurnClockwiseAQuarterPerRow)
 
 TEST(Tachometer, ElementsAsDeclared)
 {
-    struct Row {
-        ElementHeader* element;
-        uint32_t       kind, bitmapId;
-        Point          position, offset;
-        uint32_t       imageFlags;
-        ElementHeader* child;
-        const char*    name;
-    } rows[] = {
-        {&body.header, staticImageKind, 0x1000, {0, 0}, {0, 0}, 0x3, &dial.header, "body"},
-        {&dial.header, iconKind, 0x2000, {0, 0}, {0, 0}, 0x4003, &coarseNeedle.header, "markings"},
-        {&coarseNeedle.header, needleKind, 0x7000, {75, 75}, {13, 10}, 0x4003, &fineNeedle.header, "coarse"},
-        {&fineNeedle.header, needleKind, 0x6000, {75, 75}, {30, 10}, 0x4003, nullptr, "fine"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        const ElementHeader& e = *r.element;
-        EXPECT_EQ(e.kind, r.kind);
-        EXPECT_EQ(e.bitmapId, r.bitmapId);
-        EXPECT_EQ(e.position.x, r.position.x);
-        EXPECT_EQ(e.position.y, r.position.y);
-        EXPECT_EQ(e.offset.x, r.offset.x);
-        EXPECT_EQ(e.offset.y, r.offset.y);
-        EXPECT_EQ(e.imageFlags, r.imageFlags);
-        EXPECT_EQ(e.gauge, &gauge);
-        EXPECT_EQ(e.failures, nullptr);
-        EXPECT_EQ(e.instrumentFlags, 0u);
-        if (r.child) {
-            ASSERT_NE(e.children, nullptr);
-            EXPECT_EQ(e.children[0], r.child);
-            EXPECT_EQ(e.children[1], nullptr);
-        } else {
-            EXPECT_EQ(e.children, nullptr);
-        }
-    }
+    // clang-format off
+    expectElementChain(&gauge, {
+        {&body.header,         staticImageKind, 0x1000, {0, 0},   {0, 0},   0x3,    nullptr},
+        {&dial.header,         iconKind,        0x2000, {0, 0},   {0, 0},   0x4003, nullptr}, // the markings
+        {&coarseNeedle.header, needleKind,      0x7000, {75, 75}, {13, 10}, 0x4003, nullptr},
+        {&fineNeedle.header,   needleKind,      0x6000, {75, 75}, {30, 10}, 0x4003, nullptr},
+    });
+    // clang-format on
     EXPECT_EQ(dial.source.token, 0u);
     EXPECT_EQ(dial.valueCallback, nullptr);
     EXPECT_EQ(dial.stateCount, 1u);
@@ -232,45 +199,18 @@ TEST(Tachometer, ElementsAsDeclared)
 
 TEST(Tachometer, NothingOnTheFaceIsClickable)
 {
-    struct Row {
-        uint32_t areaKind;
-        const char* why;
-    } rows[] = {{parentArea, "the whole gauge"}, {endOfParent, "no child row before it"}, {endOfList, "end"}};
-    for (size_t i = 0; i < std::size(rows); ++i) {
-        SCOPED_TRACE(rows[i].why);
-        const MouseArea& a = mouseAreas[i];
-        EXPECT_EQ(a.areaKind, rows[i].areaKind);
-        EXPECT_EQ(a.box.x | a.box.y | a.box.width | a.box.height, 0);
-        EXPECT_EQ(a.cursor, -1);
-        EXPECT_EQ(a.helpId | a.mouseFlags | a.keyEvent | a.hostWord, 0u);
-        EXPECT_EQ(a.mouseCallback, nullptr);
-    }
+    expectMouseAreas(mouseAreas, {
+        {parentArea, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},  // the whole gauge
+        {endOfParent, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr}, // no child row before it
+        {endOfList, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+    });
 }
 
 TEST(Tachometer, HeaderRegistersItsOwnListAndLinkageNamesIt)
 {
-    EXPECT_EQ(gauge.version, 610u);
-    EXPECT_STREQ(gauge.name, "ORV_Tachometer");
-    EXPECT_EQ(gauge.defaultSize, 75u);
-    EXPECT_EQ(gauge.elements[0], &body.header);
-    EXPECT_EQ(gauge.elements[1], nullptr);
-    EXPECT_EQ(gauge.mouseAreas, nullptr);
-    EXPECT_EQ(gauge.gaugeCallback, nullptr);
-    EXPECT_EQ(Linkage.moduleId, 0x13u);
-    EXPECT_EQ(Linkage.gauges[0], &gauge);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
-
-    RecordingServices host;
-    host.image = {.size = {150, 150}};
-    gauge.routines.install(0x75);
-    ASSERT_EQ(host.calls.size(), 3u);
-    EXPECT_EQ(host.calls[1],
-              (ServiceCall{"mouseAreasInstall",
-                           {reinterpret_cast<uintptr_t>(mouseAreas), reinterpret_cast<uintptr_t>(&gauge),
-                            reinterpret_cast<uintptr_t>(&host.image.size)}}));
-    EXPECT_EQ(host.calls[2], (ServiceCall{"mouseAreasRegister",
-                                          {reinterpret_cast<uintptr_t>(mouseAreas), reinterpret_cast<uintptr_t>(&gauge)}}));
-    elementAs<StaticImage>(&body.header)->image = nullptr;
+    expectHeader(gauge, {.version = 610, .name = "ORV_Tachometer", .defaultSize = 75, .root = &body.header});
+    expectLinkage(Linkage, {&gauge});
+    expectInstallAndKill610(gauge, body, mouseAreas, {150, 150}, 0x75);
 }
 
 } // namespace
