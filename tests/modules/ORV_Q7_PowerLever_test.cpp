@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "declarations.h"
 #include "orv_q7_power_lever.h"
 #include "recording_services.h"
 
@@ -193,13 +194,7 @@ TEST(Throttle, KnobsAreVerticalSlidersOnTheirLevers)
 
 TEST(Throttle, HeaderTreeAndLinkage)
 {
-    EXPECT_EQ(gauge.version, 610u);
-    EXPECT_STREQ(gauge.name, "ORV_Q7Throttle");
-    EXPECT_EQ(gauge.defaultSize, 72u);
-    EXPECT_EQ(gauge.elements[0], &quadrantFace.header);
-    EXPECT_EQ(gauge.elements[1], nullptr);
-    EXPECT_EQ(gauge.mouseAreas, nullptr);
-    EXPECT_EQ(gauge.gaugeCallback, nullptr);
+    expectHeader(gauge, {.version = 610, .name = "ORV_Q7Throttle", .defaultSize = 72, .root = &quadrantFace.header});
     EXPECT_EQ(quadrantFace.header.kind, staticImageKind);
     EXPECT_EQ(quadrantFace.header.bitmapId, 0x1000u);
     EXPECT_EQ(quadrantFace.header.imageFlags, 0x1u);
@@ -209,59 +204,22 @@ TEST(Throttle, HeaderTreeAndLinkage)
     EXPECT_EQ(quadrantFace.header.children[0], &secondLeverKnob.header);
     EXPECT_EQ(quadrantFace.header.children[1], &throttleKnob.header);
     EXPECT_EQ(quadrantFace.header.children[2], nullptr);
-    EXPECT_EQ(Linkage.moduleId, 0x13u);
-    EXPECT_EQ(Linkage.gauges[0], &gauge);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
+    expectLinkage(Linkage, {&gauge});
 }
 
 TEST(Throttle, MouseAreasAsDeclared)
 {
-    struct Row {
-        uint32_t areaKind;
-        Box      box;
-        int32_t  cursor;
-        uint32_t mouseFlags;
-        MouseCallback callback;
-    } expected[] = {
-        {1, {0, 0, 0, 0}, -1, 0, nullptr},
-        {2, {0, 0, 25, 119}, 5, 0x20800000, throttleFromPointer},
-        {3, {0, 0, 0, 0}, -1, 0, nullptr},
-        {0, {0, 0, 0, 0}, -1, 0, nullptr},
-    };
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        const MouseArea& a = mouseAreas[i];
-        EXPECT_EQ(a.areaKind, expected[i].areaKind);
-        EXPECT_EQ(a.box.x, expected[i].box.x);
-        EXPECT_EQ(a.box.y, expected[i].box.y);
-        EXPECT_EQ(a.box.width, expected[i].box.width);
-        EXPECT_EQ(a.box.height, expected[i].box.height);
-        EXPECT_EQ(a.cursor, expected[i].cursor);
-        EXPECT_EQ(a.helpId, 0u);
-        EXPECT_EQ(a.mouseFlags, expected[i].mouseFlags);
-        EXPECT_EQ(a.keyEvent, 0u);
-        EXPECT_EQ(a.mouseCallback, expected[i].callback);
-        EXPECT_EQ(a.hostWord, 0u);
-    }
+    expectMouseAreas(mouseAreas, {
+        {1, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {2, {0, 0, 25, 119}, 5, 0, 0x20800000, 0, throttleFromPointer},
+        {3, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+        {0, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr},
+    });
 }
 
 TEST(Throttle, InstallRegistersTheAreasWithTheInstalledSize)
 {
-    RecordingServices host;
-    host.image = {.size = {72, 119}};
-    gauge.routines.install(7);
-    gauge.routines.kill();
-    quadrantFace.image = nullptr;
-    const auto root = reinterpret_cast<uintptr_t>(&quadrantFace.header);
-    const auto list = reinterpret_cast<uintptr_t>(mouseAreas);
-    const auto header = reinterpret_cast<uintptr_t>(&gauge);
-    EXPECT_EQ(host.calls, (std::vector<ServiceCall>{
-                              {"elementsInstall", {root, 7}},
-                              {"mouseAreasInstall", {list, header, reinterpret_cast<uintptr_t>(&host.image.size)}},
-                              {"mouseAreasRegister", {list, header}},
-                              {"mouseAreasUnregister", {list, header}},
-                              {"elementsKill", {root}},
-                          }));
+    expectInstallAndKill610(gauge, quadrantFace, mouseAreas, {72, 119}, 7);
 }
 
 } // namespace
