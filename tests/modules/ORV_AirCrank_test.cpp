@@ -110,13 +110,8 @@ TEST(AirCrank, ElementsAsDeclared)
         {&background.header, staticImageKind, 0x1000, {0, 0}, {0, 0}, 0x3, nullptr},
         {&knob.header, needleKind, 0x2000, {75, 75}, {75, 75}, 0x3, nullptr}, // the centre of the 150 x 150 picture
     });
-    EXPECT_EQ(knob.source.token, 401u);
-    EXPECT_EQ(knob.valueCallback, starterKnobValue);
-    EXPECT_EQ(knob.valueCallback700, nullptr);
-    EXPECT_EQ(knob.extentPoint.x, 100);
-    EXPECT_EQ(knob.extentPoint.y, 75) << "on the picture's rightward axis";
-    EXPECT_EQ(knob.scaleTable, knobScale);
-    EXPECT_EQ(knob.maxDegreesPerTick, 25);
+    // The extent point lies on the picture's rightward axis.
+    expectNeedles({{&knob, 401, starterKnobValue, {100, 75}, knobScale, 2, 25}});
 }
 
 TEST(AirCrank, HeaderRegistersItsOwnListAndLinkageNamesIt)

@@ -343,26 +343,13 @@ TEST(AltimeterDeclarations, TreeInDrawingOrder)
 
 TEST(AltimeterDeclarations, NeedlesTakeTheirValueAsTheAngle)
 {
-    struct {
-        Needle*       needle;
-        ValueCallback callback;
-        Point         extentPoint;
-    } rows[] = {
-        {&innerMark, innerMarkValue, {84, 7}},
-        {&outerMark, outerMarkValue, {127, 7}},
-        {&shortHand, shortHandValue, {100, 15}},
-        {&longHand, longHandValue, {170, 10}},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.needle->header.bitmapId);
-        EXPECT_EQ(r.needle->valueCallback, r.callback);
-        EXPECT_EQ(r.needle->extentPoint.x, r.extentPoint.x);
-        EXPECT_EQ(r.needle->extentPoint.y, r.extentPoint.y);
-        EXPECT_EQ(r.needle->scaleTable, nullptr);
-        EXPECT_EQ(r.needle->scaleRowCount, 0u);
-        EXPECT_EQ(r.needle->maxDegreesPerTick, 0);
-        EXPECT_EQ(r.needle->valueCallback700, nullptr);
-    }
+    // No table and no turn limit: the value is the angle itself.
+    expectNeedles({
+        {&innerMark, 0, innerMarkValue, {84, 7}, nullptr, 0, 0},
+        {&outerMark, 76, outerMarkValue, {127, 7}, nullptr, 0, 0},
+        {&shortHand, 74, shortHandValue, {100, 15}, nullptr, 0, 0},
+        {&longHand, 74, longHandValue, {170, 10}, nullptr, 0, 0},
+    });
     EXPECT_EQ(face.valueCallback, faceState);
     EXPECT_EQ(face.stateCount, 2u);
 }

@@ -191,14 +191,7 @@ TEST(ClimbRateDeclarations, ElementsAsTheSimulatorReadsThem)
     EXPECT_EQ(face.valueCallback, &faceState);
     EXPECT_EQ(face.stateCount, 2u) << "state 1 shows 0x1103, the ft/min face";
 
-    EXPECT_EQ(climbRateNeedle.source.token, 65u);
-    EXPECT_EQ(climbRateNeedle.valueCallback, &climbRateValue);
-    EXPECT_EQ(climbRateNeedle.extentPoint.x, 56);
-    EXPECT_EQ(climbRateNeedle.extentPoint.y, 6);
-    EXPECT_EQ(climbRateNeedle.scaleTable, climbRateScale);
-    EXPECT_EQ(climbRateNeedle.scaleRowCount, 5u);
-    EXPECT_EQ(climbRateNeedle.maxDegreesPerTick, 6);
-    EXPECT_EQ(climbRateNeedle.valueCallback700, nullptr);
+    expectNeedles({{&climbRateNeedle, 65, &climbRateValue, {56, 6}, climbRateScale, 5, 6}});
     EXPECT_EQ(needleFailures[0].failureKey, 3u);
     EXPECT_EQ(needleFailures[0].action, 2u);
     EXPECT_EQ(needleFailures[1].failureKey, 0u) << "end row";

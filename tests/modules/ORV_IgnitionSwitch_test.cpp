@@ -110,14 +110,7 @@ TEST(Magneto, PlateAndLeverAsDeclared)
         {&switchPlate.header, staticImageKind, 0x1000, {0, 0}, {0, 0}, 0x3, nullptr},
         {&lever.header, needleKind, 0x1100, {50, 50}, {9, 9}, 0x3, nullptr},
     });
-    EXPECT_EQ(lever.source.token, 132u);
-    EXPECT_EQ(lever.valueCallback, magnetoPositionValue);
-    EXPECT_EQ(lever.valueCallback700, nullptr);
-    EXPECT_EQ(lever.extentPoint.x, 25);
-    EXPECT_EQ(lever.extentPoint.y, 9);
-    EXPECT_EQ(lever.scaleTable, leverScale);
-    EXPECT_EQ(lever.scaleRowCount, 5u);
-    EXPECT_EQ(lever.maxDegreesPerTick, 15);
+    expectNeedles({{&lever, 132, magnetoPositionValue, {25, 9}, leverScale, 5, 15}});
 
     EXPECT_EQ(magnetoTwo.token, 399u);
     EXPECT_EQ(magnetoOne.token, 400u);

@@ -131,25 +131,13 @@ TEST(MotorTriple, ElementTreeAsDeclared)
     EXPECT_EQ(face.valueCallback, nullptr);
     EXPECT_EQ(face.stateCount, 1u);
 
-    struct NeedleRow {
-        const Needle* needle;
-        uint32_t token;
-        ValueCallback callback;
-        Point extentPoint;
-    } needles[] = {
-        {&oilTempNeedle, 416, oilTempValue, {55, 6}},
-        {&oilPressureNeedle, 418, oilPressureValue, {32, 4}},
-        {&fuelPressureNeedle, 425, fuelPressureValue, {32, 4}},
-    };
-    for (const NeedleRow& n : needles) {
-        SCOPED_TRACE(n.token);
-        EXPECT_EQ(n.needle->source.token, n.token);
-        EXPECT_EQ(n.needle->valueCallback, n.callback);
-        EXPECT_EQ(n.needle->extentPoint.x, n.extentPoint.x);
-        EXPECT_EQ(n.needle->extentPoint.y, n.extentPoint.y);
-        EXPECT_EQ(n.needle->extentPoint.y, n.needle->header.offset.y) << "on the needle's own axis";
-        EXPECT_EQ(n.needle->maxDegreesPerTick, 0);
-        EXPECT_EQ(n.needle->valueCallback700, nullptr);
+    expectNeedles({
+        {&oilTempNeedle, 416, oilTempValue, {55, 6}, oilTempScale, 6, 0},
+        {&oilPressureNeedle, 418, oilPressureValue, {32, 4}, oilPressureScale, 4, 0},
+        {&fuelPressureNeedle, 425, fuelPressureValue, {32, 4}, fuelPressureScale, 5, 0},
+    });
+    for (const Needle* n : {&oilTempNeedle, &oilPressureNeedle, &fuelPressureNeedle}) {
+        EXPECT_EQ(n->extentPoint.y, n->header.offset.y) << "on the needle's own axis";
     }
 }
 

@@ -179,14 +179,7 @@ TEST(AirspeedDeclarations, ElementsAsTheSimulatorReadsThem)
     EXPECT_EQ(face.valueCallback, &faceState);
     EXPECT_EQ(face.stateCount, 2u) << "state 1 shows 0x1103, the knots face";
 
-    EXPECT_EQ(airspeedNeedle.source.token, 61u);
-    EXPECT_EQ(airspeedNeedle.valueCallback, &airspeedValue);
-    EXPECT_EQ(airspeedNeedle.extentPoint.x, 59);
-    EXPECT_EQ(airspeedNeedle.extentPoint.y, 5);
-    EXPECT_EQ(airspeedNeedle.scaleTable, airspeedScale);
-    EXPECT_EQ(airspeedNeedle.scaleRowCount, 14u);
-    EXPECT_EQ(airspeedNeedle.maxDegreesPerTick, 0);
-    EXPECT_EQ(airspeedNeedle.valueCallback700, nullptr);
+    expectNeedles({{&airspeedNeedle, 61, &airspeedValue, {59, 5}, airspeedScale, 14, 0}});
     EXPECT_EQ(needleFailures[0].failureKey, 6u);
     EXPECT_EQ(needleFailures[0].action, 1u);
     EXPECT_EQ(needleFailures[1].failureKey, 0u) << "end row";

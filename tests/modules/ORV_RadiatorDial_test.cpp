@@ -98,12 +98,7 @@ TEST(RadiatorDial, ElementTreeAsDeclared)
         EXPECT_EQ(icon->valueCallback, nullptr);
         EXPECT_EQ(icon->stateCount, 1u);
     }
-    EXPECT_EQ(coolantNeedle.source.token, 417u);
-    EXPECT_EQ(coolantNeedle.valueCallback, &coolantTempValue);
-    EXPECT_EQ(coolantNeedle.extentPoint.x, 70);
-    EXPECT_EQ(coolantNeedle.extentPoint.y, 2);
-    EXPECT_EQ(coolantNeedle.maxDegreesPerTick, 0);
-    EXPECT_EQ(coolantNeedle.valueCallback700, nullptr);
+    expectNeedles({{&coolantNeedle, 417, &coolantTempValue, {70, 2}, coolantScale, 3, 0}});
 }
 
 TEST(RadiatorDial, HeaderAndLinkage)

@@ -172,28 +172,13 @@ TEST(Tachometer, ElementsAsDeclared)
     EXPECT_EQ(dial.valueCallback, nullptr);
     EXPECT_EQ(dial.stateCount, 1u);
 
-    struct NeedleRow {
-        Needle*       needle;
-        uint32_t      token;
-        ValueCallback callback;
-        Point         extentPoint;
-        ScalePoint*   table;
-        const char*   name;
-    } needles[] = {
-        {&coarseNeedle, 390, rpmCoarseValue, {75, 10}, coarseScale, "coarse"},
-        {&fineNeedle, 0, rpmFineValue, {85, 10}, fineScale, "fine"},
-    };
-    for (const NeedleRow& n : needles) {
-        SCOPED_TRACE(n.name);
-        EXPECT_EQ(n.needle->source.token, n.token);
-        EXPECT_EQ(n.needle->valueCallback, n.callback);
-        EXPECT_EQ(n.needle->extentPoint.x, n.extentPoint.x);
-        EXPECT_EQ(n.needle->extentPoint.y, n.extentPoint.y);
-        EXPECT_EQ(n.needle->extentPoint.y, n.needle->header.offset.y) << "on the needle's own axis";
-        EXPECT_EQ(n.needle->scaleTable, n.table);
-        EXPECT_EQ(n.needle->scaleRowCount, 5u);
-        EXPECT_EQ(n.needle->maxDegreesPerTick, 0) << "both needles jump straight to their angle";
-        EXPECT_EQ(n.needle->valueCallback700, nullptr);
+    // Both needles jump straight to their angle.
+    expectNeedles({
+        {&coarseNeedle, 390, rpmCoarseValue, {75, 10}, coarseScale, 5, 0},
+        {&fineNeedle, 0, rpmFineValue, {85, 10}, fineScale, 5, 0},
+    });
+    for (const Needle* n : {&coarseNeedle, &fineNeedle}) {
+        EXPECT_EQ(n->extentPoint.y, n->header.offset.y) << "on the needle's own axis";
     }
 }
 

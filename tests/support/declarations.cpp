@@ -95,6 +95,24 @@ void expectScaleTable(const Needle& needle, const ScalePoint* table, std::initia
     }
 }
 
+void expectNeedles(std::initializer_list<NeedleRow> rows)
+{
+    for (const NeedleRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "needle 0x" << std::hex << row.needle->header.bitmapId << " at ("
+                                        << std::dec << row.needle->header.position.x << ", "
+                                        << row.needle->header.position.y << ")");
+        const Needle& n = *row.needle;
+        EXPECT_EQ(n.source.token, row.token);
+        EXPECT_EQ(n.valueCallback, row.callback);
+        EXPECT_EQ(n.extentPoint.x, row.extentPoint.x);
+        EXPECT_EQ(n.extentPoint.y, row.extentPoint.y);
+        EXPECT_EQ(n.scaleTable, row.scaleTable);
+        EXPECT_EQ(n.scaleRowCount, row.scaleRowCount);
+        EXPECT_EQ(n.maxDegreesPerTick, row.maxDegreesPerTick);
+        EXPECT_EQ(n.valueCallback700, nullptr);
+    }
+}
+
 double directionOf(Point pivot, Point p)
 {
     const double degrees = std::atan2(double(p.x - pivot.x), double(pivot.y - p.y)) * 180 / std::numbers::pi;

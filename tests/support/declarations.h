@@ -66,6 +66,21 @@ struct ScaleRow {
 // The needle's table is `table`, of exactly these rows in this order.
 void expectScaleTable(const Needle& needle, const ScalePoint* table, std::initializer_list<ScaleRow> rows);
 
+// A version 610 needle as its record writes it: the binding, the inline
+// callback, the extent point, the table and the turn limit.
+struct NeedleRow {
+    const Needle* needle            = nullptr;
+    uint32_t      token             = 0;
+    ValueCallback callback          = nullptr;
+    Point         extentPoint       = {};
+    ScalePoint*   scaleTable        = nullptr;
+    uint32_t      scaleRowCount     = 0;
+    int32_t       maxDegreesPerTick = 0;
+};
+
+// Each needle's fields, and the trailing version 700 slot empty.
+void expectNeedles(std::initializer_list<NeedleRow> rows);
+
 // Dial direction of a face point seen from the pivot: degrees clockwise from
 // straight up, in [0, 360).
 double directionOf(Point pivot, Point p);
