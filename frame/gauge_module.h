@@ -137,16 +137,22 @@ struct Routines610 {
     }
 };
 
+// A version 700 gauge is named by its header or by the 30-word record that
+// holds it; clang takes only the latter as a template argument.
+inline GaugeHeader* headerOf(GaugeHeader* gauge) { return gauge; }
+inline GaugeHeader* headerOf(GaugeHeader700* gauge) { return &gauge->header; }
+
 // Version 700 routines: the simulator takes the mouse areas from the header.
-template <GaugeHeader* gauge>
+template <auto* gauge>
 struct Routines700 {
-    static void GAUGE_API query() { services()->elementsQuery(rootOf(gauge)); }
-    static void GAUGE_API install(uint32_t parameter) { services()->elementsInstall(rootOf(gauge), parameter); }
-    static void GAUGE_API initialize() { services()->elementsInitialize(rootOf(gauge)); }
-    static void GAUGE_API update() { services()->elementsUpdate(rootOf(gauge)); }
-    static void GAUGE_API generate(uint32_t phase) { services()->elementsGenerate(rootOf(gauge), phase); }
-    static void GAUGE_API draw() { services()->elementsPlot(rootOf(gauge)); }
-    static void GAUGE_API kill() { services()->elementsKill(rootOf(gauge)); }
+    static ElementHeader* root() { return rootOf(headerOf(gauge)); }
+    static void GAUGE_API query() { services()->elementsQuery(root()); }
+    static void GAUGE_API install(uint32_t parameter) { services()->elementsInstall(root(), parameter); }
+    static void GAUGE_API initialize() { services()->elementsInitialize(root()); }
+    static void GAUGE_API update() { services()->elementsUpdate(root()); }
+    static void GAUGE_API generate(uint32_t phase) { services()->elementsGenerate(root(), phase); }
+    static void GAUGE_API draw() { services()->elementsPlot(root()); }
+    static void GAUGE_API kill() { services()->elementsKill(root()); }
 };
 
 template <class R>
@@ -164,5 +170,5 @@ constexpr ServiceRoutines routinesOf = {
 template <GaugeHeader* gauge, MouseArea* mouseAreas>
 constexpr ServiceRoutines serviceRoutines610 = routinesOf<Routines610<gauge, mouseAreas>>;
 
-template <GaugeHeader* gauge>
+template <auto* gauge>
 constexpr ServiceRoutines serviceRoutines700 = routinesOf<Routines700<gauge>>;
