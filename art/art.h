@@ -41,6 +41,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -158,6 +159,20 @@ void ticks(cairo_t* cr, Point centre, std::span<const double> angles, double inn
 void ticksEvery(cairo_t* cr, Point centre, double fromAngle, double toAngle, double step, double innerRadius,
                 double outerRadius, double width, Colour colour);
 
+// A tick's reach and stroke: from `innerRadius` to `outerRadius`, `width` wide.
+struct TickStyle {
+    double innerRadius = 0;
+    double outerRadius = 0;
+    double width       = 1;
+};
+
+// Graduations k = first .. last (both included) of a needle's scale: tick k
+// stands where the table points for the value k x valuePerTick, seen from
+// `pivot`, in `longTick` style where isLong(k) says so and in `shortTick`
+// style elsewhere.
+void scaleTicks(cairo_t* cr, Point pivot, std::span<const ScaleRow> rows, int first, int last, double valuePerTick,
+                const std::function<bool(int k)>& isLong, TickStyle shortTick, TickStyle longTick, Colour colour);
+
 // A stroked arc of the circle of `radius`, clockwise from `fromAngle` to `toAngle`.
 void arc(cairo_t* cr, Point centre, double radius, double fromAngle, double toAngle, double width, Colour colour);
 
@@ -212,6 +227,29 @@ void bezel(cairo_t* cr, Point centre, double innerRadius, double outerRadius, Co
 // A slotted screw head; the slot runs through the centre in the dial
 // direction `slotAngle`.
 void screw(cairo_t* cr, Point centre, double radius, double slotAngle);
+
+// A slotted screw of `radius` in each corner of the rectangle from `topLeft`
+// to `bottomRight`, the slots in the dial directions `slots` (top left, top
+// right, bottom left, bottom right).
+void cornerScrews(cairo_t* cr, Point topLeft, Point bottomRight, double radius, std::array<double, 4> slots);
+
+// The case of a round instrument: a dark plate of width x height with rounded
+// corners, lit from the top left, and a slotted screw in each corner, 11 px
+// in from both edges.
+void casePlate(cairo_t* cr, int width, int height);
+
+// An empty dark dial of `dialRadius` about `centre` in a metal bezel reaching
+// out to `bezelRadius`.
+void bezelledDial(cairo_t* cr, Point centre, double dialRadius, double bezelRadius);
+
+// Fills the current path and strokes its edge.
+void fillWithEdge(cairo_t* cr, Colour fill, Colour edge, double edgeWidth);
+
+// Adds to the current path a blade along the row `y`, pointing to +x:
+// `halfWidth` either side of the row at `fromX`, `shoulderHalfWidth` at
+// `shoulderX`, to its point at `tipX`.
+void bladePath(cairo_t* cr, double y, double fromX, double halfWidth, double shoulderX, double shoulderHalfWidth,
+               double tipX);
 
 // A needle or hand lying along +x from its pivot, the way needle bitmaps are
 // drawn: a blade tapering from `width` at the pivot to `tipWidth` at

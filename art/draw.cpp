@@ -140,6 +140,16 @@ void ticksEvery(cairo_t* cr, Point centre, double fromAngle, double toAngle, dou
         tick(cr, centre, fromAngle + double(i) * step, innerRadius, outerRadius, width, colour);
 }
 
+void scaleTicks(cairo_t* cr, Point pivot, std::span<const ScaleRow> rows, int first, int last, double valuePerTick,
+                const std::function<bool(int k)>& isLong, TickStyle shortTick, TickStyle longTick, Colour colour)
+{
+    for (int k = first; k <= last; ++k) {
+        const TickStyle& style = isLong(k) ? longTick : shortTick;
+        tick(cr, pivot, scaleAngle(pivot, rows, k * valuePerTick), style.innerRadius, style.outerRadius, style.width,
+             colour);
+    }
+}
+
 void arc(cairo_t* cr, Point centre, double radius, double fromAngle, double toAngle, double width, Colour colour)
 {
     cairo_new_sub_path(cr);
@@ -218,6 +228,50 @@ void screw(cairo_t* cr, Point centre, double radius, double slotAngle)
     setColour(cr, mix(metalLight, metalMid, 0.5));
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+void cornerScrews(cairo_t* cr, Point topLeft, Point bottomRight, double radius, std::array<double, 4> slots)
+{
+    const Point corners[] = {topLeft, {bottomRight.x, topLeft.y}, {topLeft.x, bottomRight.y}, bottomRight};
+    for (int i = 0; i < 4; ++i)
+        screw(cr, corners[i], radius, slots[i]);
+}
+
+void casePlate(cairo_t* cr, int width, int height)
+{
+    roundedRectPath(cr, 0.5, 0.5, width - 1, height - 1, 6);
+    fillLinear(cr, {0, 0}, {double(width), double(height)}, {{0, rgb(38, 38, 40)}, {1, rgb(20, 20, 22)}},
+               Path::keep);
+    setColour(cr, rgb(64, 64, 68));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cornerScrews(cr, {11, 11}, {width - 11.0, height - 11.0}, 6, {40, 125, 70, 160});
+}
+
+void bezelledDial(cairo_t* cr, Point centre, double dialRadius, double bezelRadius)
+{
+    ring(cr, centre, 0, dialRadius, rgb(34, 34, 37), dialBlack);
+    bezel(cr, centre, dialRadius - 0.5, bezelRadius, metalLight, metalDark);
+}
+
+void fillWithEdge(cairo_t* cr, Colour fill, Colour edge, double edgeWidth)
+{
+    setColour(cr, fill);
+    cairo_fill_preserve(cr);
+    setColour(cr, edge);
+    cairo_set_line_width(cr, edgeWidth);
+    cairo_stroke(cr);
+}
+
+void bladePath(cairo_t* cr, double y, double fromX, double halfWidth, double shoulderX, double shoulderHalfWidth,
+               double tipX)
+{
+    cairo_move_to(cr, fromX, y - halfWidth);
+    cairo_line_to(cr, shoulderX, y - shoulderHalfWidth);
+    cairo_line_to(cr, tipX, y);
+    cairo_line_to(cr, shoulderX, y + shoulderHalfWidth);
+    cairo_line_to(cr, fromX, y + halfWidth);
+    cairo_close_path(cr);
 }
 
 void needle(cairo_t* cr, Point pivot, const NeedleShape& s)

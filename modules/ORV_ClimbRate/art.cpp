@@ -42,30 +42,6 @@ constexpr double numeralRadius = 45;
 
 constexpr Point knobCentre{75, 157};
 
-const Colour plateTop = rgb(38, 38, 40);
-const Colour plateBottom = rgb(20, 20, 22);
-const Colour dialCentre = rgb(34, 34, 37);
-
-void plate(cairo_t* cr)
-{
-    art::roundedRectPath(cr, 0.5, 0.5, width - 1, height - 1, 6);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, width, height);
-    cairo_pattern_add_color_stop_rgb(p, 0, plateTop.r, plateTop.g, plateTop.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, plateBottom.r, plateBottom.g, plateBottom.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-    art::setColour(cr, rgb(64, 64, 68));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-
-    const std::array<std::pair<Point, double>, 4> screws = {{
-        {{11, 11}, 40}, {{139, 11}, 125}, {{11, 161}, 70}, {{139, 161}, 160},
-    }};
-    for (const auto& [at, slot] : screws)
-        art::screw(cr, at, 6, slot);
-}
-
 // A cast lobe hanging from the bezel, with a knurled, slotted knob.
 void knobLobe(cairo_t* cr)
 {
@@ -87,12 +63,12 @@ void knobLobe(cairo_t* cr)
     art::screw(cr, knobCentre, 7, 20);
 }
 
+// The lobe lies under the bezel.
 void instrumentCase(cairo_t* cr)
 {
-    plate(cr);
+    art::casePlate(cr, width, height);
     knobLobe(cr);
-    art::ring(cr, pivot, 0, bezelInner, dialCentre, art::dialBlack);
-    art::bezel(cr, pivot, bezelInner - 0.5, bezelOuter, art::metalLight, art::metalDark);
+    art::bezelledDial(cr, pivot, bezelInner, bezelOuter);
 }
 
 // `count` graduations round the whole dial, `perUnit` to a table unit, on
@@ -101,11 +77,8 @@ void instrumentCase(cairo_t* cr)
 void graduations(cairo_t* cr, int count, double perUnit, bool (*isLong)(int))
 {
     art::disc(cr, pivot, bezelInner, art::dialBlack);
-    for (int k = -count / 2 + 1; k <= count / 2; ++k) {
-        const bool major = isLong(k);
-        art::tick(cr, pivot, dialAngle(k / perUnit), major ? longTickInner : shortTickInner, tickOuter,
-                  major ? 2.4 : 1.3, art::markingWhite);
-    }
+    art::scaleTicks(cr, pivot, climbRateScale, -count / 2 + 1, count / 2, 1 / perUnit, isLong,
+                    {shortTickInner, tickOuter, 1.3}, {longTickInner, tickOuter, 2.4}, art::markingWhite);
 }
 
 // An arrow beside a direction caption: up (-1) or down (+1).
@@ -171,18 +144,9 @@ void climbRateNeedle(cairo_t* cr)
     cairo_line_to(cr, 43, hub.y + 1.8);
     cairo_line_to(cr, 3, hub.y + 3.2);
     cairo_close_path(cr);
-    art::setColour(cr, tail);
-    cairo_fill_preserve(cr);
-    art::setColour(cr, tailEdge);
-    cairo_set_line_width(cr, 0.6);
-    cairo_stroke(cr);
+    art::fillWithEdge(cr, tail, tailEdge, 0.6);
 
-    cairo_move_to(cr, 42, hub.y - 2);
-    cairo_line_to(cr, 79, hub.y - 1);
-    cairo_line_to(cr, 86.8, hub.y);
-    cairo_line_to(cr, 79, hub.y + 1);
-    cairo_line_to(cr, 42, hub.y + 2);
-    cairo_close_path(cr);
+    art::bladePath(cr, hub.y, 42, 2, 79, 1, 86.8);
     art::setColour(cr, art::markingWhite);
     cairo_fill(cr);
 

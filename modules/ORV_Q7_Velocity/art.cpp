@@ -46,42 +46,19 @@ constexpr double tickOuter = 66, minorTickInner = 60, majorTickInner = 55;
 constexpr double zeroDotRadius = 62;
 constexpr double numeralRadius = 46;
 
-const Colour plateTop = rgb(38, 38, 40);
-const Colour plateBottom = rgb(20, 20, 22);
-const Colour dialCentre = rgb(34, 34, 37);
-
 void instrumentCase(cairo_t* cr)
 {
-    art::roundedRectPath(cr, 0.5, 0.5, side - 1, side - 1, 6);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, side, side);
-    cairo_pattern_add_color_stop_rgb(p, 0, plateTop.r, plateTop.g, plateTop.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, plateBottom.r, plateBottom.g, plateBottom.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-    art::setColour(cr, rgb(64, 64, 68));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-
-    const std::array<std::pair<Point, double>, 4> screws = {{
-        {{11, 11}, 40}, {{139, 11}, 125}, {{11, 139}, 70}, {{139, 139}, 160},
-    }};
-    for (const auto& [at, slot] : screws)
-        art::screw(cr, at, 6, slot);
-
-    art::ring(cr, pivot, 0, bezelInner, dialCentre, art::dialBlack);
-    art::bezel(cr, pivot, bezelInner - 0.5, bezelOuter, art::metalLight, art::metalDark);
+    art::casePlate(cr, side, side);
+    art::bezelledDial(cr, pivot, bezelInner, bezelOuter);
 }
 
 // Graduations common to both faces, on the black dial.
 void graduations(cairo_t* cr)
 {
     art::disc(cr, pivot, bezelInner, art::dialBlack);
-    for (int kmh = 50; kmh <= 450; kmh += 10) {
-        const bool major = kmh % 50 == 0;
-        art::tick(cr, pivot, dialAngle(kmh), major ? majorTickInner : minorTickInner, tickOuter, major ? 2.2 : 1.1,
-                  art::markingWhite);
-    }
+    // Every 10 km/h from 50 to 450, long every 50.
+    art::scaleTicks(cr, pivot, airspeedScale, 5, 45, 10, [](int tens) { return tens % 5 == 0; },
+                    {minorTickInner, tickOuter, 1.1}, {majorTickInner, tickOuter, 2.2}, art::markingWhite);
     art::disc(cr, art::polar(pivot, zeroDotRadius, dialAngle(0)), 2.6, art::markingWhite);
 }
 
@@ -116,18 +93,9 @@ void airspeedNeedle(cairo_t* cr)
     const Colour tail = rgb(56, 56, 60), tailEdge = rgb(128, 130, 134);
 
     cairo_rectangle(cr, 6, hub.y - 1.6, 33, 3.2);
-    art::setColour(cr, tail);
-    cairo_fill_preserve(cr);
-    art::setColour(cr, tailEdge);
-    cairo_set_line_width(cr, 0.6);
-    cairo_stroke(cr);
+    art::fillWithEdge(cr, tail, tailEdge, 0.6);
 
-    cairo_move_to(cr, 38, hub.y - 1.8);
-    cairo_line_to(cr, 80, hub.y - 0.9);
-    cairo_line_to(cr, 87.8, hub.y);
-    cairo_line_to(cr, 80, hub.y + 0.9);
-    cairo_line_to(cr, 38, hub.y + 1.8);
-    cairo_close_path(cr);
+    art::bladePath(cr, hub.y, 38, 1.8, 80, 0.9, 87.8);
     art::setColour(cr, art::markingWhite);
     cairo_fill(cr);
 
