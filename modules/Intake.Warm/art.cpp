@@ -38,8 +38,7 @@ void plate(cairo_t* cr)
     cairo_stroke(cr);
     cairo_pattern_destroy(p);
 
-    for (const Point at : {Point{8, 8}, Point{79, 8}, Point{8, 87}, Point{79, 87}})
-        art::screw(cr, at, 3.6, at.x < 40 ? 40 : -25);
+    art::cornerScrews(cr, {8, 8}, {79, 87}, 3.6, {40, -25, 40, -25});
 }
 
 void hexagonPath(cairo_t* cr, Point centre, double radius)

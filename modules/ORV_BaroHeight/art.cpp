@@ -123,12 +123,10 @@ void instrumentCase(cairo_t* cr)
     art::bezel(cr, dialCentre, dialRadius, 142, art::metalLight, art::metalDark);
     art::arc(cr, dialCentre, 137, 0, 360, 0.8, rgb(90, 92, 96, 0.8));
 
-    constexpr Point screws[] = {{24, 24}, {276, 24}, {24, 276}, {276, 276}};
-    constexpr double slots[] = {35, -20, 70, 10};
-    for (int i = 0; i < 4; ++i) {
-        art::disc(cr, screws[i], 12, rgb(18, 18, 20));
-        art::screw(cr, screws[i], 10, slots[i]);
-    }
+    // Each screw sits in a dark countersink.
+    for (const Point at : {Point{24, 24}, Point{276, 24}, Point{24, 276}, Point{276, 276}})
+        art::disc(cr, at, 12, rgb(18, 18, 20));
+    art::cornerScrews(cr, {24, 24}, {276, 276}, 10, {35, -20, 70, 10});
     setKnob(cr);
 }
 
@@ -230,17 +228,8 @@ void outerMark(cairo_t* cr) { triangle(cr, {115, 7}, 127, 5.5); }
 // tapering to its point; outlined so it stands out on the white numerals.
 void blade(cairo_t* cr, Point pivot, double halfWidth, double shoulderX, double shoulderHalfWidth, double tipX)
 {
-    cairo_move_to(cr, pivot.x, pivot.y - halfWidth);
-    cairo_line_to(cr, shoulderX, pivot.y - shoulderHalfWidth);
-    cairo_line_to(cr, tipX, pivot.y);
-    cairo_line_to(cr, shoulderX, pivot.y + shoulderHalfWidth);
-    cairo_line_to(cr, pivot.x, pivot.y + halfWidth);
-    cairo_close_path(cr);
-    art::setColour(cr, bladeWhite);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 0.6);
-    art::setColour(cr, rgb(120, 120, 116));
-    cairo_stroke(cr);
+    art::bladePath(cr, pivot.y, pivot.x, halfWidth, shoulderX, shoulderHalfWidth, tipX);
+    art::fillWithEdge(cr, bladeWhite, rgb(120, 120, 116), 0.6);
 }
 
 // A dark tail from the pivot back to `endX`.

@@ -59,11 +59,8 @@ struct Scale {
 
 void drawTicks(cairo_t* cr, const Scale& s, double step, int count, int longEvery)
 {
-    for (int k = 0; k < count; ++k) {
-        const bool isLong = k % longEvery == 0;
-        art::tick(cr, s.pivot, art::scaleAngle(s.pivot, s.rows, step * k), isLong ? s.longInner : s.shortInner,
-                  s.outer, isLong ? 1.8 : 1.2, art::markingWhite);
-    }
+    art::scaleTicks(cr, s.pivot, s.rows, 0, count - 1, step, [=](int k) { return k % longEvery == 0; },
+                    {s.shortInner, s.outer, 1.2}, {s.longInner, s.outer, 1.8}, art::markingWhite);
 }
 
 void drawNumeral(cairo_t* cr, const Scale& s, double value, const std::string& text)
@@ -94,8 +91,7 @@ void body(cairo_t* cr)
     cairo_translate(cr, 0.5, 0.5);
     art::bezel(cr, tempPivot, 69.5, 74, rgb(104, 106, 110), rgb(44, 45, 48));
     art::ring(cr, tempPivot, 0, 69.5, rgb(36, 36, 38), rgb(20, 20, 22));
-    for (const Point at : {Point{9, 9}, Point{140, 9}, Point{9, 140}, Point{140, 140}})
-        art::screw(cr, at, 6, (at.x < 75) == (at.y < 75) ? 40 : -35);
+    art::cornerScrews(cr, {9, 9}, {140, 140}, 6, {40, -35, -35, 40});
 }
 
 void markings(cairo_t* cr)

@@ -84,8 +84,7 @@ double tickAngle(double value)
 
 void screws(cairo_t* cr)
 {
-    for (const Point at : {Point{10, 10}, Point{140, 10}, Point{10, 140}, Point{140, 140}})
-        art::screw(cr, at, 6, (at.x < 75) == (at.y < 75) ? 35 : -50);
+    art::cornerScrews(cr, {10, 10}, {140, 140}, 6, {35, -50, -50, 35});
 }
 
 void background(cairo_t* cr)
@@ -120,12 +119,7 @@ void dialFace(cairo_t* cr)
 // A plain white bar along the pivot's row, narrowing to a point at the right.
 void needle(cairo_t* cr)
 {
-    cairo_move_to(cr, 0, 0.5);
-    cairo_line_to(cr, 54, 0.8);
-    cairo_line_to(cr, 73, 2.5);
-    cairo_line_to(cr, 54, 4.2);
-    cairo_line_to(cr, 0, 4.5);
-    cairo_close_path(cr);
+    art::bladePath(cr, 2.5, 0, 2, 54, 1.7, 73);
     art::setColour(cr, rgb(244, 244, 238));
     cairo_fill(cr);
 }

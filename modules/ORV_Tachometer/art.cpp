@@ -47,37 +47,20 @@ void body(cairo_t* cr)
     art::ring(cr, pivot, 0, rimInner, discCentre, discEdge);
     // A fine dark line where the disc meets the rim.
     art::arc(cr, pivot, rimInner - 0.4, 0, 360, 0.8, rgb(26, 26, 28));
-    const std::array<std::pair<Point, double>, 4> screws = {{
-        {{11, 11}, 35}, {{139, 11}, 110}, {{11, 139}, 75}, {{139, 139}, 150},
-    }};
-    for (const auto& [at, slot] : screws)
-        art::screw(cr, at, 6.5, slot);
+    art::cornerScrews(cr, {11, 11}, {139, 139}, 6.5, {35, 110, 75, 150});
 }
 
 void markings(cairo_t* cr)
 {
     // 50 ticks, 200 rpm apart on the coarse needle (20 rpm on the fine one);
     // every fifth, 1000 rpm (100 rpm), is a long one.
-    for (int k = 0; k < 50; ++k) {
-        const bool isLong = k % 5 == 0;
-        art::tick(cr, pivot, dialAngle(200.0 * k), isLong ? longTickInner : shortTickInner, tickOuter,
-                  isLong ? 2.6 : 1.3, art::markingWhite);
-    }
+    art::scaleTicks(cr, pivot, coarseScale, 0, 49, 200, [](int k) { return k % 5 == 0; },
+                    {shortTickInner, tickOuter, 1.3}, {longTickInner, tickOuter, 2.6}, art::markingWhite);
     // Numeral n at n thousand rpm on the coarse needle, every second long tick.
     for (int n = 0; n <= 8; n += 2)
         art::numeral(cr, pivot, dialAngle(1000.0 * n), numeralRadius, std::to_string(n), art::Font::sansBold, 15,
                      art::markingWhite);
     art::caption(cr, {pivot.x, 53}, "ОБ/МИН", art::Font::sansCondensedBold, 8, art::markingWhite);
-}
-
-// Fills the current path and strokes its edge.
-void fillWithEdge(cairo_t* cr, Colour fill, Colour edge, double edgeWidth)
-{
-    art::setColour(cr, fill);
-    cairo_fill_preserve(cr);
-    art::setColour(cr, edge);
-    cairo_set_line_width(cr, edgeWidth);
-    cairo_stroke(cr);
 }
 
 // Long narrow white blade to the right of a ring hub, a dark counterweight on
@@ -89,17 +72,12 @@ void fineNeedle(cairo_t* cr)
     // on the dark dial.
     const Colour weight = rgb(44, 44, 48), weightEdge = rgb(120, 122, 128);
     cairo_rectangle(cr, 10, hub.y - 1.3, hub.x - 10, 2.6);
-    fillWithEdge(cr, weight, weightEdge, 0.6);
+    art::fillWithEdge(cr, weight, weightEdge, 0.6);
     art::roundedRectPath(cr, 2.5, hub.y - 5, 15, 10, 3.5);
-    fillWithEdge(cr, weight, weightEdge, 0.8);
+    art::fillWithEdge(cr, weight, weightEdge, 0.8);
 
     // Blade: 2 px wide on whole pixel rows, pointed from x 70 to 84.5.
-    cairo_move_to(cr, hub.x, hub.y - 1);
-    cairo_line_to(cr, 70, hub.y - 1);
-    cairo_line_to(cr, 84.5, hub.y);
-    cairo_line_to(cr, 70, hub.y + 1);
-    cairo_line_to(cr, hub.x, hub.y + 1);
-    cairo_close_path(cr);
+    art::bladePath(cr, hub.y, hub.x, 1, 70, 1, 84.5);
     art::setColour(cr, art::markingWhite);
     cairo_fill(cr);
 
