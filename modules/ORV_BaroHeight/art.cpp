@@ -118,7 +118,7 @@ void instrumentCase(cairo_t* cr)
     // The dial area, with the instrument's name and model; the face covers it.
     art::disc(cr, dialCentre, dialRadius + 1, rgb(36, 36, 38));
     art::caption(cr, {150, 120}, "ВЫСОТОМЕР", art::Font::sansBold, 20, art::markingWhite);
-    art::caption(cr, {150, 170}, "ВД-10", art::Font::sansBold, 26, art::markingWhite);
+    art::caption(cr, {150, 170}, "ВБ-2", art::Font::sansBold, 26, art::markingWhite);
 
     art::bezel(cr, dialCentre, dialRadius, 142, art::metalLight, art::metalDark);
     art::arc(cr, dialCentre, 137, 0, 360, 0.8, rgb(90, 92, 96, 0.8));
