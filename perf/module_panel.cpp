@@ -3,77 +3,32 @@
 #include <dlfcn.h>
 
 #include <array>
-#include <cmath>
-#include <numbers>
 #include <stdexcept>
+
+#include "flight.h"
 
 namespace perf {
 namespace {
 
-// ---- the flight --------------------------------------------------------------
+// ---- the store ----------------------------------------------------------------
 
-// The variables the gauges read, one store slot each; slot 0 answers every
-// other token with 0.
-// clang-format off
-constexpr uint32_t flightTokens[] = {
-    10,  // panel lights, 0 off, 1 on
-    61,  // airspeed, knots
-    65,  // vertical speed, 1/256 m/s
-    74,  // altitude, metres while token 335 is 2
-    76,  // altimeter setting, inches of mercury
-    81,  // heading, degrees
-    128, // throttle lever, 0..16383
-    130, // second engine-control lever, 0..16383
-    132, // magneto lever binding (unused by the gauge)
-    141, // carburettor heat, 0 or 1
-    335, // unit setting, 2 metres
-    390, // engine rpm
-    399, // magneto marked 2, 0 or 1
-    400, // magneto marked 1, 0 or 1
-    401, // starter, 0 or 1
-    416, // oil temperature, degrees Rankine
-    417, // radiator water temperature, degrees Rankine
-    418, // oil pressure, pounds-force per square foot
-    425, // fuel pressure, pounds-force per square foot
-};
-// clang-format on
-constexpr size_t slotCount = 1 + std::size(flightTokens);
-
+// One slot per token the flight sets; slot 0 answers every other token with 0.
+constexpr size_t maxSlots = 32;
 std::array<uint8_t, storeTokens> slotOf = {};
-std::vector<std::array<double, slotCount>> flight;
+std::vector<std::array<double, maxSlots>> flight;
 const double* current = nullptr;
 
-double& slot(std::array<double, slotCount>& frame, uint32_t token) { return frame[slotOf[token]]; }
-
-// A climbing and turning circuit: every value moves smoothly between two
-// realistic ends, some quickly, some slowly; the switches change now and then.
 void prepareFlight()
 {
-    for (size_t i = 0; i < std::size(flightTokens); ++i) slotOf[flightTokens[i]] = static_cast<uint8_t>(i + 1);
-    flight.assign(flightFrames, {});
-    for (size_t f = 0; f < flightFrames; ++f) {
-        const double t = 2 * std::numbers::pi * static_cast<double>(f) / flightFrames;
-        auto& frame = flight[f];
-        slot(frame, 10)  = f >= flightFrames / 2 ? 1 : 0;
-        slot(frame, 61)  = 120 + 60 * std::sin(t) + 3 * std::sin(37 * t);
-        slot(frame, 65)  = 256 * 6 * std::sin(3 * t);
-        slot(frame, 74)  = 1500 + 1200 * std::sin(t);
-        slot(frame, 76)  = 29.92 + 0.4 * std::sin(t);
-        slot(frame, 81)  = std::fmod(4 * 360.0 * static_cast<double>(f) / flightFrames + 17, 360);
-        slot(frame, 128) = 8000 + 6000 * std::sin(2 * t);
-        slot(frame, 130) = 9000 + 5000 * std::cos(2 * t);
-        slot(frame, 132) = 3;
-        slot(frame, 141) = (f / 256) % 2;
-        slot(frame, 335) = 2;
-        slot(frame, 390) = 1800 + 600 * std::sin(2 * t) + 20 * std::sin(41 * t);
-        slot(frame, 399) = (f / 128) % 4 >= 2 ? 1 : 0;
-        slot(frame, 400) = (f / 128) % 2;
-        slot(frame, 401) = (f / 300) % 2;
-        slot(frame, 416) = (70 + 273.15) / 0.555861 + 20 * std::sin(t);
-        slot(frame, 417) = (85 + 273.15) / 0.555861 + 30 * std::sin(t);
-        slot(frame, 418) = 5 / 0.0004882 + 2000 * std::sin(5 * t);
-        slot(frame, 425) = 0.3 / 0.0004882 + 100 * std::sin(7 * t);
+    const std::span<const uint32_t> tokens = flightTokens();
+    if (tokens.size() + 1 > maxSlots) throw std::runtime_error("the flight sets more tokens than the store holds");
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] >= storeTokens) throw std::runtime_error("a flight token lies beyond the store");
+        slotOf[tokens[i]] = static_cast<uint8_t>(i + 1);
     }
+    flight.assign(flightFrames, {});
+    for (size_t f = 0; f < flightFrames; ++f)
+        for (size_t i = 0; i < tokens.size(); ++i) flight[f][i + 1] = flightValue(tokens[i], f);
     current = flight[0].data();
 }
 

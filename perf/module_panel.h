@@ -21,10 +21,9 @@
 
 namespace perf {
 
-// Simulator variables a flight sets, by token, and how many frames of a
-// flight the store holds; tokens are below storeTokens.
+// The stand-in's store answers tokens below storeTokens, from the flight of
+// flight.h.
 constexpr uint32_t storeTokens = 512;
-constexpr size_t   flightFrames = 1024;
 
 // One value callback as the update calls it: exactly one of the two
 // callback slots is set.
@@ -64,7 +63,7 @@ struct Panel {
 // naming what could not be loaded.
 Panel loadPanel(const std::string& gaugeDir, const std::vector<std::string>& modules);
 
-// Makes frame `frame` (taken modulo flightFrames) of a prepared flight the
+// Makes frame `frame` (taken modulo flightFrames) of the flight the
 // simulator's state: what lookupVariable answers and what refreshBindings
 // writes.
 void selectFrame(size_t frame);
