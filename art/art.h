@@ -107,6 +107,10 @@ void fillLinear(cairo_t* cr, Point from, Point to, std::initializer_list<Stop> s
 void fillRadial(cairo_t* cr, Point c0, double r0, Point c1, double r1, std::initializer_list<Stop> stops,
                 Path after = Path::clear);
 
+// Strokes the current path `width` wide with a linear gradient from `from`
+// (offset 0) to `to` (offset 1), and clears the path: lit and shaded edges.
+void strokeLinear(cairo_t* cr, Point from, Point to, std::initializer_list<Stop> stops, double width);
+
 // Colours several faces share. "Black" paint is a dark grey so that it never
 // reads as see-through.
 inline constexpr Colour dialBlack    = rgb(22, 22, 24);
@@ -196,6 +200,10 @@ enum class Font {
 // on the height of a capital letter, so that strings with and without
 // descenders share a baseline. `size` is the em size in pixels.
 void caption(cairo_t* cr, Point centre, std::string_view text, Font font, double size, Colour colour);
+
+// A caption turned `rotation` degrees clockwise about its centre.
+void turnedCaption(cairo_t* cr, Point centre, double rotation, std::string_view text, Font font, double size,
+                   Colour colour);
 
 // An upright numeral centred at `radius` from `centre` in the dial direction `angle`.
 void numeral(cairo_t* cr, Point centre, double angle, double radius, std::string_view text, Font font,

@@ -23,11 +23,17 @@ double shortStep(double from, double to)
     return step;
 }
 
-void fillWith(cairo_t* cr, cairo_pattern_t* pattern, std::initializer_list<Stop> stops, Path after)
+// Sets `pattern` with `stops` as the source.
+void setGradient(cairo_t* cr, cairo_pattern_t* pattern, std::initializer_list<Stop> stops)
 {
     for (const Stop& s : stops)
         cairo_pattern_add_color_stop_rgba(pattern, s.offset, s.colour.r, s.colour.g, s.colour.b, s.colour.a);
     cairo_set_source(cr, pattern);
+}
+
+void fillWith(cairo_t* cr, cairo_pattern_t* pattern, std::initializer_list<Stop> stops, Path after)
+{
+    setGradient(cr, pattern, stops);
     after == Path::keep ? cairo_fill_preserve(cr) : cairo_fill(cr);
     cairo_pattern_destroy(pattern);
 }
@@ -59,6 +65,15 @@ void fillRadial(cairo_t* cr, Point c0, double r0, Point c1, double r1, std::init
                 Path after)
 {
     fillWith(cr, cairo_pattern_create_radial(c0.x, c0.y, r0, c1.x, c1.y, r1), stops, after);
+}
+
+void strokeLinear(cairo_t* cr, Point from, Point to, std::initializer_list<Stop> stops, double width)
+{
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(from.x, from.y, to.x, to.y);
+    setGradient(cr, pattern, stops);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(pattern);
 }
 
 Point polar(Point centre, double radius, double angle)

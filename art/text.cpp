@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 
 #include <array>
+#include <numbers>
 #include <string>
 
 #ifndef ART_FONT_DIR
@@ -83,6 +84,16 @@ void caption(cairo_t* cr, Point centre, std::string_view text, Font font, double
     setColour(cr, colour);
     cairo_show_text(cr, s.c_str());
     cairo_new_path(cr);
+}
+
+void turnedCaption(cairo_t* cr, Point centre, double rotation, std::string_view text, Font font, double size,
+                   Colour colour)
+{
+    cairo_save(cr);
+    cairo_translate(cr, centre.x, centre.y);
+    cairo_rotate(cr, rotation * std::numbers::pi / 180.0);
+    caption(cr, {0, 0}, text, font, size, colour);
+    cairo_restore(cr);
 }
 
 void numeral(cairo_t* cr, Point centre, double angle, double radius, std::string_view text, Font font,

@@ -30,13 +30,7 @@ void plate(cairo_t* cr)
     art::roundedRectPath(cr, 1.5, 1.5, width - 3, height - 3, 7);
     art::fillLinear(cr, {0, 0}, {0, height}, {{0, plateTop}, {1, plateBottom}}, art::Path::keep);
     // Bevel: a light upper-left edge and a dark lower-right one.
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, width, height);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.42, 0.43, 0.45);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.07, 0.07, 0.08);
-    cairo_set_source(cr, p);
-    cairo_set_line_width(cr, 1.6);
-    cairo_stroke(cr);
-    cairo_pattern_destroy(p);
+    art::strokeLinear(cr, {0, 0}, {width, height}, {{0, {0.42, 0.43, 0.45}}, {1, {0.07, 0.07, 0.08}}}, 1.6);
 
     art::cornerScrews(cr, {8, 8}, {79, 87}, 3.6, {40, -25, 40, -25});
 }

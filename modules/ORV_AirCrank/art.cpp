@@ -42,60 +42,33 @@ void knobOutlinePath(cairo_t* cr, double inset)
     cairo_close_path(cr);
 }
 
-void fillRadial(cairo_t* cr, Point from, double r0, double r1, Colour inner, Colour outer)
-{
-    cairo_pattern_t* p = cairo_pattern_create_radial(from.x, from.y, r0, centre.x, centre.y, r1);
-    cairo_pattern_add_color_stop_rgb(p, 0, inner.r, inner.g, inner.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, outer.r, outer.g, outer.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-}
-
 void lobes(cairo_t* cr)
 {
     // Body of the knob, lit from the top left.
     knobOutlinePath(cr, 0);
-    fillRadial(cr, {55, 52}, 0, lobeRadius + 8, rgb(176, 84, 56), rgb(88, 32, 20));
+    art::fillRadial(cr, {55, 52}, 0, centre, lobeRadius + 8, {{0, rgb(176, 84, 56)}, {1, rgb(88, 32, 20)}},
+                    art::Path::keep);
     art::setColour(cr, rgb(52, 20, 13));
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
     // A bevel a few pixels inside the edge: light on the upper left, dark on
     // the lower right.
     knobOutlinePath(cr, 4);
-    cairo_pattern_t* bevel = cairo_pattern_create_linear(20, 20, 130, 130);
-    cairo_pattern_add_color_stop_rgba(bevel, 0, 1.0, 0.78, 0.66, 0.55);
-    cairo_pattern_add_color_stop_rgba(bevel, 0.5, 0.7, 0.35, 0.25, 0.15);
-    cairo_pattern_add_color_stop_rgba(bevel, 1, 0.18, 0.06, 0.04, 0.6);
-    cairo_set_source(cr, bevel);
-    cairo_set_line_width(cr, 1.4);
-    cairo_stroke(cr);
-    cairo_pattern_destroy(bevel);
+    art::strokeLinear(cr, {20, 20}, {130, 130},
+                      {{0, {1.0, 0.78, 0.66, 0.55}}, {0.5, {0.7, 0.35, 0.25, 0.15}}, {1, {0.18, 0.06, 0.04, 0.6}}}, 1.4);
 }
 
 // The dished middle: darker towards the light, as a hollow is.
 void face(cairo_t* cr)
 {
+    const Point from{centre.x - faceRadius, centre.y - faceRadius}, to{centre.x + faceRadius, centre.y + faceRadius};
     cairo_new_path(cr);
     cairo_arc(cr, centre.x, centre.y, faceRadius, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* p = cairo_pattern_create_linear(centre.x - faceRadius, centre.y - faceRadius,
-                                                     centre.x + faceRadius, centre.y + faceRadius);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.40, 0.14, 0.09);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.62, 0.26, 0.17);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    art::fillLinear(cr, from, to, {{0, {0.40, 0.14, 0.09}}, {1, {0.62, 0.26, 0.17}}});
     // Its rim: shadowed where the light comes from, lit opposite.
-    p = cairo_pattern_create_linear(centre.x - faceRadius, centre.y - faceRadius, centre.x + faceRadius,
-                                    centre.y + faceRadius);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.22, 0.07, 0.05);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.86, 0.54, 0.42);
     cairo_new_path(cr);
     cairo_arc(cr, centre.x, centre.y, faceRadius, 0, 2 * std::numbers::pi);
-    cairo_set_source(cr, p);
-    cairo_set_line_width(cr, 1.6);
-    cairo_stroke(cr);
-    cairo_pattern_destroy(p);
+    art::strokeLinear(cr, from, to, {{0, {0.22, 0.07, 0.05}}, {1, {0.86, 0.54, 0.42}}}, 1.6);
 }
 
 // An arc round the top from the right to the left, the head on the left end

@@ -11,7 +11,6 @@
 #include "art.h"
 
 #include <cmath>
-#include <numbers>
 #include <string>
 
 namespace {
@@ -61,17 +60,6 @@ const Colour dialGrey    = rgb(44, 45, 47);
 const Colour cardGrey    = rgb(34, 34, 36);
 const Colour bladeWhite  = rgb(240, 240, 232);
 const Colour tailGrey    = rgb(70, 70, 74);
-
-// Text turned by `rotation` degrees clockwise about its centre.
-void turnedCaption(cairo_t* cr, Point centre, double rotation, const std::string& text, art::Font font,
-                   double size, Colour colour)
-{
-    cairo_save(cr);
-    cairo_translate(cr, centre.x, centre.y);
-    cairo_rotate(cr, rotation * std::numbers::pi / 180.0);
-    art::caption(cr, {0, 0}, text, font, size, colour);
-    cairo_restore(cr);
-}
 
 // --- case ----------------------------------------------------------------
 
@@ -146,7 +134,7 @@ void pressureCard(cairo_t* cr)
                   art::markingWhite);
         // Each numeral stands upright when its graduation is turned to the index.
         if (five)
-            turnedCaption(cr, art::polar(cardCentre, cardNumeralRadius, angle), angle - 90, std::to_string(p),
+            art::turnedCaption(cr, art::polar(cardCentre, cardNumeralRadius, angle), angle - 90, std::to_string(p),
                           art::Font::sansCondensedBold, 11, art::markingWhite);
     }
 

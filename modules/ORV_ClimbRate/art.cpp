@@ -46,13 +46,8 @@ constexpr Point knobCentre{75, 157};
 void knobLobe(cairo_t* cr)
 {
     art::roundedRectPath(cr, 52, 120, 46, 50, 12);
-    cairo_pattern_t* p = cairo_pattern_create_linear(52, 0, 98, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.36, 0.37, 0.39);
-    cairo_pattern_add_color_stop_rgb(p, 0.4, 0.24, 0.25, 0.27);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.13, 0.13, 0.14);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    art::fillLinear(cr, {52, 0}, {98, 0}, {{0, {0.36, 0.37, 0.39}}, {0.4, {0.24, 0.25, 0.27}}, {1, {0.13, 0.13, 0.14}}},
+                    art::Path::keep);
     art::setColour(cr, rgb(14, 14, 16));
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);

@@ -44,12 +44,7 @@ void plate(cairo_t* cr)
     // Plate lit from the upper left, a bevelled rim round it.
     cairo_new_sub_path(cr);
     cairo_arc(cr, pivot.x, pivot.y, 48.5, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* p = cairo_pattern_create_linear(10, 10, 90, 90);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.60, 0.61, 0.62);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.36, 0.37, 0.38);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    art::fillLinear(cr, {10, 10}, {90, 90}, {{0, {0.60, 0.61, 0.62}}, {1, {0.36, 0.37, 0.38}}});
     art::bezel(cr, pivot, 45.5, 49.5, rgb(200, 202, 205), rgb(62, 63, 66));
     art::disc(cr, pivot, 45.5, plateGrey);
 }
@@ -115,13 +110,8 @@ void lever(cairo_t* cr)
     cairo_curve_to(cr, at.x + 16, at.y - 2.6, at.x + 22, at.y - 1.3, tip, at.y);
     cairo_curve_to(cr, at.x + 22, at.y + 1.3, at.x + 16, at.y + 2.6, at.x, at.y + rootHalf);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, at.y - rootHalf, 0, at.y + rootHalf);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.86, 0.87, 0.88);
-    cairo_pattern_add_color_stop_rgb(p, 0.45, 0.62, 0.63, 0.65);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.30, 0.31, 0.33);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    art::fillLinear(cr, {0, at.y - rootHalf}, {0, at.y + rootHalf},
+                    {{0, {0.86, 0.87, 0.88}}, {0.45, {0.62, 0.63, 0.65}}, {1, {0.30, 0.31, 0.33}}}, art::Path::keep);
     art::setColour(cr, rgb(34, 34, 36));
     cairo_set_line_width(cr, 0.7);
     cairo_stroke(cr);

@@ -44,20 +44,10 @@ void rivet(cairo_t* cr, Point at)
 void plate(cairo_t* cr, const Plate& p)
 {
     art::roundedRectPath(cr, p.x, p.y, p.w, p.h, 3);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(p.x, p.y, p.x + p.w, p.y + p.h);
-    cairo_pattern_add_color_stop_rgb(fill, 0, plateLight.r, plateLight.g, plateLight.b);
-    cairo_pattern_add_color_stop_rgb(fill, 1, plateDark.r, plateDark.g, plateDark.b);
-    cairo_set_source(cr, fill);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(fill);
+    const art::Point from{p.x, p.y}, to{p.x + p.w, p.y + p.h};
+    art::fillLinear(cr, from, to, {{0, plateLight}, {1, plateDark}}, art::Path::keep);
     // Bevel: lit upper-left edge, dark lower-right edge.
-    cairo_pattern_t* edge = cairo_pattern_create_linear(p.x, p.y, p.x + p.w, p.y + p.h);
-    cairo_pattern_add_color_stop_rgb(edge, 0, 0.55, 0.56, 0.58);
-    cairo_pattern_add_color_stop_rgb(edge, 1, 0.10, 0.10, 0.11);
-    cairo_set_source(cr, edge);
-    cairo_set_line_width(cr, 1.2);
-    cairo_stroke(cr);
-    cairo_pattern_destroy(edge);
+    art::strokeLinear(cr, from, to, {{0, {0.55, 0.56, 0.58}}, {1, {0.10, 0.10, 0.11}}}, 1.2);
 
     // Rivets down both long edges.
     const double left = p.x + 3.2, right = p.x + p.w - 3.2;
@@ -107,12 +97,7 @@ struct Knob {
 void bar(cairo_t* cr, const Knob& k)
 {
     art::roundedRectPath(cr, k.barX, 1, k.barWidth, k.height - 2, 1.2);
-    cairo_pattern_t* p = cairo_pattern_create_linear(k.barX, 0, k.barX + k.barWidth, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, k.barLight.r, k.barLight.g, k.barLight.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, k.barDark.r, k.barDark.g, k.barDark.b);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    art::fillLinear(cr, {k.barX, 0}, {k.barX + k.barWidth, 0}, {{0, k.barLight}, {1, k.barDark}});
 }
 
 void ball(cairo_t* cr, const Knob& k)
@@ -121,13 +106,7 @@ void ball(cairo_t* cr, const Knob& k)
     cairo_new_sub_path(cr);
     cairo_arc(cr, c.x, c.y, k.radius, 0, 2 * std::numbers::pi);
     const double shift = k.radius * 0.4;
-    cairo_pattern_t* p = cairo_pattern_create_radial(c.x - shift, c.y - shift, 0, c.x, c.y, k.radius);
-    cairo_pattern_add_color_stop_rgb(p, 0, k.highlight.r, k.highlight.g, k.highlight.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.35, k.body.r, k.body.g, k.body.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, k.edge.r, k.edge.g, k.edge.b);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    art::fillRadial(cr, {c.x - shift, c.y - shift}, 0, c, k.radius, {{0, k.highlight}, {0.35, k.body}, {1, k.edge}});
     // Specular spot.
     art::disc(cr, {c.x - shift, c.y - shift}, k.radius * 0.16, rgb(255, 255, 255, 0.55));
 }

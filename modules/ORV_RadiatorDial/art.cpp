@@ -146,13 +146,8 @@ void overlay(cairo_t* cr)
     cairo_restore(cr);
 
     coverPath(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(53, 0, 97, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.20, 0.28, 0.17);
-    cairo_pattern_add_color_stop_rgb(p, 0.35, 0.36, 0.47, 0.29);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.15, 0.21, 0.13);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    art::fillLinear(cr, {53, 0}, {97, 0}, {{0, {0.20, 0.28, 0.17}}, {0.35, {0.36, 0.47, 0.29}}, {1, {0.15, 0.21, 0.13}}},
+                    art::Path::keep);
     art::setColour(cr, rgb(14, 20, 12));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
