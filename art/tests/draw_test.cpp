@@ -101,6 +101,38 @@ TEST(Dial, TicksEveryIncludesBothEnds)
     }
 }
 
+TEST(Dial, ScaleTicksStandWhereTheTablePointsForEachValue)
+{
+    // Ticks k = -3 .. 3 at 2.5 units apart on the full-turn table: 18 degrees
+    // per unit clockwise from 0 at the left; the middle one long.
+    const Point pivot{75, 75};
+    auto surface = drawn(150, 150, [&](cairo_t* cr) {
+        scaleTicks(cr, pivot, fullTurn, -3, 3, 2.5, [](int k) { return k == 0; }, {50, 60, 2}, {30, 60, 2},
+                   markingWhite);
+    });
+    struct Probe {
+        double angle, radius;
+        bool inked;
+        const char* why;
+    } probes[] = {
+        {270, 55, true, "k = 0, value 0: the left"},
+        {270, 35, true, "k = 0 is long"},
+        {315, 55, true, "k = 1, value 2.5: 45 degrees on"},
+        {315, 35, false, "k = 1 is short"},
+        {0, 55, true, "k = 2, value 5: the top"},
+        {45, 55, true, "k = 3, value 7.5"},
+        {90, 55, false, "no k = 4: the scale's end stays bare"},
+        {225, 55, true, "k = -1, value -2.5"},
+        {135, 55, true, "k = -3, value -7.5"},
+        {292.5, 55, false, "nothing between two ticks"},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.why);
+        const Point at = polar(pivot, p.radius, p.angle);
+        EXPECT_EQ(alphaAt(surface.get(), int(at.x), int(at.y)) > 128, p.inked);
+    }
+}
+
 // Bounding box of the inked pixels.
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
