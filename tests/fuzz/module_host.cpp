@@ -109,11 +109,6 @@ std::string operation = "loading the module";
     std::abort();
 }
 
-void require(bool ok, const std::string& what)
-{
-    if (!ok) fail(what);
-}
-
 std::string hex(uint32_t value)
 {
     char text[16];
@@ -180,12 +175,17 @@ struct GaugeState {
     ImageSize    displaySize = {100, 100};
     int          installs    = 0;
     bool         registered  = false;
+    std::vector<ElementHeader*> tree; // parent first
 };
 
 std::vector<GaugeState> gauges;
-std::vector<ElementHeader*> elements;            // every element of every gauge
-std::map<ElementHeader*, uint32_t> versionOf;    // the header version each element belongs to
-std::map<ElementHeader*, uint32_t> declaredFlags; // imageFlags as declared
+// Every element of every gauge, with its header's version and its flags as declared.
+struct KnownElement {
+    ElementHeader* element       = nullptr;
+    uint32_t       version       = 0;
+    uint32_t       declaredFlags = 0;
+};
+std::vector<KnownElement> elements;
 std::vector<uint32_t> tokens;                    // every token bound or looked up
 
 // Byte images of what the host writes into (restored at the start of every
@@ -237,11 +237,10 @@ GaugeState* gaugeOfHeader(GaugeHeader* header)
 // The elements of a tree, parent first; a cycle or a runaway tree is a fault.
 void collect(ElementHeader* element, uint32_t version, std::set<ElementHeader*>& seen, std::vector<ElementHeader*>& out)
 {
-    require(element != nullptr, "a null element in a tree");
-    require(seen.insert(element).second, "an element is reachable twice");
-    require(seen.size() < 256, "an element tree without end");
+    if (element == nullptr) fail("a null element in a tree");
+    if (!seen.insert(element).second) fail("an element is reachable twice");
+    if (seen.size() >= 256) fail("an element tree without end");
     out.push_back(element);
-    versionOf[element] = version;
     if (element->children) {
         for (ElementHeader** child = element->children; *child; ++child) collect(*child, version, seen, out);
     }
@@ -257,11 +256,11 @@ std::vector<ElementHeader*> treeOf(GaugeHeader* header)
 
 size_t mouseListLength(MouseArea* list)
 {
-    require(list != nullptr, "no mouse-area list");
+    if (list == nullptr) fail("no mouse-area list");
     size_t rows = 0;
     while (list[rows].areaKind != endOfList) {
         ++rows;
-        require(rows < 64, "a mouse-area list without its end row");
+        if (rows >= 64) fail("a mouse-area list without its end row");
     }
     return rows + 1;
 }
@@ -273,9 +272,6 @@ std::map<uint32_t, double> variables; // what the simulator reports, by token
 enum class Context { outside, updating, clicking, gaugeCallback, lifecycle };
 Context context = Context::outside;
 
-struct SentKeyEvent {
-    uint32_t event = 0, value = 0;
-};
 std::vector<SentKeyEvent> keyEventsOfClick;
 std::vector<std::pair<uint32_t, double>> lookupsOfCall;
 int windowToggles = 0;
@@ -304,85 +300,17 @@ void checkResult(ElementHeader* element, int slot, double result)
     fail("no rule for the value callback of element " + hex(element->bitmapId) + " slot " + std::to_string(slot));
 }
 
-template <class Callback, class Argument>
-void callValue(Callback callback, Argument argument, ElementHeader* element, int slot)
-{
-    if (callback) checkResult(element, slot, callback(argument));
-}
-
 // One element at an update: its bindings refreshed, then the callbacks of its
 // header's version. A callback in the other version's slot is a fault: the
 // host would never call it.
 void updateElement(ElementHeader* e, uint32_t version)
 {
-    const bool v700 = version == 700;
-    auto wrongSlot = [&](bool present, const char* which) {
-        require(!present, std::string("element ") + hex(e->bitmapId) + " declares a callback in the " + which +
-                              " slot, which its header version never calls");
-    };
-    switch (e->kind) {
-    case needleKind: {
-        Needle* n = elementAs<Needle>(e);
-        refresh(n->source);
-        wrongSlot(v700 ? n->valueCallback != nullptr : n->valueCallback700 != nullptr, v700 ? "610" : "700");
-        if (v700)
-            callValue(n->valueCallback700, e, e, sourceSlot);
-        else
-            callValue(n->valueCallback, &n->source, e, sourceSlot);
-        break;
+    if (walk::hasMisplacedCallback(e, version)) {
+        fail("element " + hex(e->bitmapId) + " declares a callback its header version never calls");
     }
-    case iconKind: {
-        Icon* i = elementAs<Icon>(e);
-        refresh(i->source);
-        wrongSlot(v700 ? i->valueCallback != nullptr : i->valueCallback700 != nullptr, v700 ? "610" : "700");
-        if (v700)
-            callValue(i->valueCallback700, e, e, sourceSlot);
-        else
-            callValue(i->valueCallback, &i->source, e, sourceSlot);
-        break;
-    }
-    case sliderKind: {
-        Slider* s = elementAs<Slider>(e);
-        refresh(s->axisX.source);
-        refresh(s->axisY.source);
-        if (v700) {
-            wrongSlot(s->axisX.valueCallback || s->axisY.valueCallback, "610");
-            callValue(s->axisXCallback700, e, e, sourceSlot);
-            callValue(s->axisYCallback700, e, e, axisYSlot);
-        } else {
-            wrongSlot(s->axisXCallback700 || s->axisYCallback700, "700");
-            callValue(s->axisX.valueCallback, &s->axisX.source, e, sourceSlot);
-            callValue(s->axisY.valueCallback, &s->axisY.source, e, axisYSlot);
-        }
-        break;
-    }
-    case spriteKind: {
-        Sprite* s = elementAs<Sprite>(e);
-        refresh(s->axisX.source);
-        refresh(s->axisY.source);
-        refresh(s->axisAngle.source);
-        if (v700) {
-            wrongSlot(s->axisX.valueCallback || s->axisY.valueCallback || s->axisAngle.valueCallback, "610");
-            callValue(s->axisXCallback700, e, e, sourceSlot);
-            callValue(s->axisYCallback700, e, e, axisYSlot);
-            callValue(s->axisAngleCallback700, e, e, axisAngleSlot);
-        } else {
-            wrongSlot(s->axisXCallback700 || s->axisYCallback700 || s->axisAngleCallback700, "700");
-            callValue(s->axisX.valueCallback, &s->axisX.source, e, sourceSlot);
-            callValue(s->axisY.valueCallback, &s->axisY.source, e, axisYSlot);
-            callValue(s->axisAngle.valueCallback, &s->axisAngle.source, e, axisAngleSlot);
-        }
-        break;
-    }
-    case stringKind: {
-        StringElement* s = elementAs<StringElement>(e);
-        for (ModuleVar& binding : s->sources) refresh(binding);
-        callValue(s->valueCallback, e, e, sourceSlot);
-        textOf(e); // terminated within its length
-        break;
-    }
-    default: break;
-    }
+    walk::forEachBinding(e, refresh);
+    walk::runCallbacks(e, version, [&](int slot, double value) { checkResult(e, slot, value); });
+    textOf(e); // a text field's text ends within its length
 }
 
 void GAUGE_API elementsQuery(ElementHeader* root) { gaugeOfRoot(root); }
@@ -401,7 +329,7 @@ void GAUGE_API elementsInstall(ElementHeader* root, uint32_t)
     elementAs<StaticImage>(root)->image = &g->image;
     // Text buffers of exactly the declared length plus the terminator,
     // filled with something that is not a terminator.
-    for (ElementHeader* e : treeOf(g->header)) {
+    for (ElementHeader* e : g->tree) {
         if (e->kind != stringKind) continue;
         StringElement* s = elementAs<StringElement>(e);
         auto& buffer = textBuffers[s];
@@ -417,7 +345,7 @@ void GAUGE_API elementsUpdate(ElementHeader* root)
     GaugeState* g = gaugeOfRoot(root);
     const Context outer = context;
     context = Context::updating;
-    for (ElementHeader* e : treeOf(g->header)) updateElement(e, g->header->version);
+    for (ElementHeader* e : g->tree) updateElement(e, g->header->version);
     context = outer;
 }
 
@@ -426,7 +354,7 @@ void GAUGE_API elementsKill(ElementHeader* root)
     GaugeState* g = gaugeOfRoot(root);
     if (g->installs == 0 || --g->installs > 0) return;
     elementAs<StaticImage>(root)->image = nullptr;
-    for (ElementHeader* e : treeOf(g->header)) {
+    for (ElementHeader* e : g->tree) {
         if (e->kind != stringKind) continue;
         StringElement* s = elementAs<StringElement>(e);
         s->textBuffer = nullptr;
@@ -437,33 +365,35 @@ void GAUGE_API elementsKill(ElementHeader* root)
 void GAUGE_API mouseAreasInstall(MouseArea* list, GaugeHeader* header, ImageSize* size)
 {
     GaugeState* g = gaugeOfHeader(header);
-    require(header->version == 610, "a version 700 gauge installs mouse areas itself");
-    require(size == backgroundSize(rootOf(header)), "install hands over a size that is not the root image's");
+    if (header->version != 610) fail("a version 700 gauge installs mouse areas itself");
+    if (size != backgroundSize(rootOf(header))) {
+        fail("install hands over a size that is not the root image's");
+    }
     mouseListLength(list);
-    require(g->areas == nullptr || g->areas == list, "install hands over another mouse-area list");
+    if (g->areas != nullptr && g->areas != list) fail("install hands over another mouse-area list");
     g->areas = list;
 }
 
 void GAUGE_API mouseAreasRegister(MouseArea* list, GaugeHeader* header)
 {
     GaugeState* g = gaugeOfHeader(header);
-    require(list == g->areas, "registers a list it did not install");
+    if (list != g->areas) fail("registers a list it did not install");
     g->registered = true;
 }
 
 void GAUGE_API mouseAreasUnregister(MouseArea* list, GaugeHeader* header)
 {
     GaugeState* g = gaugeOfHeader(header);
-    require(g->areas == nullptr || list == g->areas, "unregisters a list it did not install");
+    if (g->areas != nullptr && list != g->areas) fail("unregisters a list it did not install");
     g->registered = false;
 }
 
 int32_t GAUGE_API panelWindowToggle(uint32_t window)
 {
-    require(context == Context::clicking, "panel window toggled outside a click");
+    if (context != Context::clicking) fail("panel window toggled outside a click");
     bool known = false;
     for (uint32_t w : rules->windows) known = known || w == window;
-    require(known, "toggles panel window " + std::to_string(window) + ", not one of its own");
+    if (!known) fail("toggles panel window " + std::to_string(window) + ", not one of its own");
     ++windowToggles;
     lastWindowToggleResult = input->ConsumeBool() ? input->ConsumeIntegral<int32_t>() : 1;
     return lastWindowToggleResult;
@@ -471,12 +401,13 @@ int32_t GAUGE_API panelWindowToggle(uint32_t window)
 
 int32_t GAUGE_API sendKeyEvent(uint32_t event, uint32_t value)
 {
-    require(context == Context::clicking, "key event " + hex(event) + " sent outside a click");
+    if (context != Context::clicking) fail("key event " + hex(event) + " sent outside a click");
     for (const KeyEventRow& row : rules->keyEvents) {
         if (row.event != event) continue;
-        require(value >= row.lowest && value <= row.highest,
-                "key event " + hex(event) + " with value " + std::to_string(value) + ", outside " +
-                    std::to_string(row.lowest) + ".." + std::to_string(row.highest));
+        if (value < row.lowest || value > row.highest) {
+            fail("key event " + hex(event) + " with value " + std::to_string(value) + ", outside " +
+                 std::to_string(row.lowest) + ".." + std::to_string(row.highest));
+        }
         keyEventsOfClick.push_back({event, value});
         return input->ConsumeIntegral<int32_t>();
     }
@@ -485,10 +416,10 @@ int32_t GAUGE_API sendKeyEvent(uint32_t event, uint32_t value)
 
 void GAUGE_API lookupVariable(ModuleVar* variable)
 {
-    require(variable != nullptr, "looks up a null variable");
+    if (variable == nullptr) fail("looks up a null variable");
     bool known = false;
     for (uint32_t t : rules->lookupTokens) known = known || t == variable->token;
-    require(known, "looks up token " + std::to_string(variable->token) + ", which it does not read");
+    if (!known) fail("looks up token " + std::to_string(variable->token) + ", which it does not read");
     const double answer = input->ConsumeBool() ? anyDouble() : variables[variable->token];
     variable->value = answer;
     lookupsOfCall.push_back({variable->token, answer});
@@ -500,17 +431,20 @@ PanelServices table;
 
 void checkAfterOperation()
 {
-    for (ElementHeader* e : elements) {
-        require((e->imageFlags & ~hiddenBit) == (declaredFlags[e] & ~hiddenBit),
-                "image flags of element " + hex(e->bitmapId) + " changed beyond the hidden bit");
-        require(versionOf[e] == 700 || (e->imageFlags & hiddenBit) == 0,
-                "a version 610 element " + hex(e->bitmapId) + " is hidden");
+    for (const KnownElement& k : elements) {
+        const uint32_t flags = k.element->imageFlags;
+        if ((flags & ~hiddenBit) != (k.declaredFlags & ~hiddenBit)) {
+            fail("image flags of element " + hex(k.element->bitmapId) + " changed beyond the hidden bit");
+        }
+        if (k.version != 700 && (flags & hiddenBit) != 0) {
+            fail("a version 610 element " + hex(k.element->bitmapId) + " is hidden");
+        }
     }
     for (const Region& r : declarations) {
-        require(std::memcmp(r.address, r.bytes.data(), r.size) == 0, "declared data changed: " + r.name);
+        if (std::memcmp(r.address, r.bytes.data(), r.size) != 0) fail("declared data changed: " + r.name);
     }
     const std::string problem = rules->state();
-    require(problem.empty(), "module state: " + problem);
+    if (!problem.empty()) fail("module state: " + problem);
 }
 
 // ---- the operations -----------------------------------------------------------------------------
@@ -569,19 +503,28 @@ void click()
         for (const ClickRow& r : rules->clicks) {
             if (r.callback == area.mouseCallback) row = &r;
         }
-        require(row != nullptr, "no rule for a mouse callback");
+        if (row == nullptr) fail("no rule for a mouse callback");
         keyEventsOfClick.clear();
         windowToggles = 0;
+        row->before();
         context = Context::clicking;
+        const PointerPosition handed = at;
         const int32_t result = area.mouseCallback(&at, flags);
         context = Context::outside;
+        if (at.x != handed.x || at.y != handed.y) fail("a mouse callback writes into the pointer position");
         const int32_t expected = row->returnsWindowToggle ? lastWindowToggleResult : row->result;
-        require(!row->returnsWindowToggle || windowToggles == 1, "the window callback toggles no window, or two");
-        require(result == expected,
-                "mouse callback returns " + std::to_string(result) + ", documented " + std::to_string(expected));
+        if (row->returnsWindowToggle && windowToggles != 1) {
+            fail("the window callback toggles no window, or two");
+        }
+        if (result != expected) {
+            fail("mouse callback returns " + std::to_string(result) + ", documented " + std::to_string(expected));
+        }
         const int sent = static_cast<int>(keyEventsOfClick.size());
-        require(sent >= row->fewestKeyEvents && sent <= row->mostKeyEvents,
-                "one click sent " + std::to_string(sent) + " key events");
+        if (sent < row->fewestKeyEvents || sent > row->mostKeyEvents) {
+            fail("one click sent " + std::to_string(sent) + " key events");
+        }
+        const std::string problem = row->after(at, keyEventsOfClick);
+        if (!problem.empty()) fail(problem);
         checkAfterOperation();
         const int64_t dragged = int64_t{at.y} + input->ConsumeIntegralInRange<int32_t>(-40, 40);
         at.y = static_cast<int32_t>(std::clamp<int64_t>(dragged, INT32_MIN, INT32_MAX));
@@ -652,7 +595,7 @@ void gaugeCallback()
     call.lookups = lookupsOfCall;
     call.flagsAfter = flagsByPosition(g.header);
     const std::string problem = rules->gaugeCallback(call);
-    require(problem.empty(), problem);
+    if (!problem.empty()) fail(problem);
 }
 
 // ---- loading and each fuzz input's fresh start -------------------------------------------------
@@ -673,41 +616,27 @@ bool load()
     table.panelWindowToggle    = panelWindowToggle;
     table.sendKeyEvent         = sendKeyEvent;
     table.lookupVariable       = lookupVariable;
-    require(ImportTable[0].groupId == 0xF, "ImportTable does not ask for group 0xF");
+    if (ImportTable[0].groupId != 0xF) fail("ImportTable does not ask for group 0xF");
     ImportTable[0].services = &table;
 
     std::set<uint32_t> tokenSet(rules->lookupTokens.begin(), rules->lookupTokens.end());
     for (int i = 0; i < 3 && Linkage.gauges[i]; ++i) {
         GaugeHeader* header = Linkage.gauges[i];
-        gauges.push_back({.header = header, .areas = header->version == 700 ? header->mouseAreas : nullptr});
-        for (ElementHeader* e : treeOf(header)) {
-            elements.push_back(e);
-            declaredFlags[e] = e->imageFlags;
+        gauges.push_back({.header = header,
+                          .areas  = header->version == 700 ? header->mouseAreas : nullptr,
+                          .tree   = treeOf(header)});
+        for (ElementHeader* e : gauges.back().tree) {
+            elements.push_back({.element = e, .version = header->version, .declaredFlags = e->imageFlags});
             writable.push_back(snapshot(e, recordSize(e), "element " + hex(e->bitmapId)));
-            auto addToken = [&](const ModuleVar& v) {
+            walk::forEachBinding(e, [&](const ModuleVar& v) {
                 if (v.token) tokenSet.insert(v.token);
-            };
-            switch (e->kind) {
-            case needleKind: {
+            });
+            if (e->kind == needleKind) {
                 Needle* n = elementAs<Needle>(e);
-                addToken(n->source);
                 if (n->scaleTable) {
                     declarations.push_back(snapshot(n->scaleTable, n->scaleRowCount * sizeof(ScalePoint),
                                                     "scale table of " + hex(e->bitmapId)));
                 }
-                break;
-            }
-            case iconKind: addToken(elementAs<Icon>(e)->source); break;
-            case sliderKind:
-                addToken(elementAs<Slider>(e)->axisX.source);
-                addToken(elementAs<Slider>(e)->axisY.source);
-                break;
-            case spriteKind:
-                addToken(elementAs<Sprite>(e)->axisX.source);
-                addToken(elementAs<Sprite>(e)->axisY.source);
-                addToken(elementAs<Sprite>(e)->axisAngle.source);
-                break;
-            default: break;
             }
             if (e->failures) {
                 size_t rows = 0;
@@ -717,7 +646,7 @@ bool load()
             }
         }
     }
-    require(!gauges.empty(), "Linkage lists no gauge");
+    if (gauges.empty()) fail("Linkage lists no gauge");
     tokens.assign(tokenSet.begin(), tokenSet.end());
     if (tokens.empty()) tokens.push_back(0);
 
@@ -728,12 +657,12 @@ bool load()
         if (g.header->version == 610) {
             g.header->routines.install(0);
             g.header->routines.kill();
-            require(g.areas != nullptr, std::string(g.header->name) + ": install registers no mouse areas");
+            if (g.areas == nullptr) fail(std::string(g.header->name) + ": install registers no mouse areas");
         }
     }
     for (GaugeState& g : gauges) {
-        declarations.push_back(snapshot(g.header, g.header->version == 700 ? sizeof(GaugeHeader700) : sizeof(GaugeHeader),
-                                        std::string("header of ") + g.header->name));
+        const size_t headerSize = g.header->version == 700 ? sizeof(GaugeHeader700) : sizeof(GaugeHeader);
+        declarations.push_back(snapshot(g.header, headerSize, std::string("header of ") + g.header->name));
         declarations.push_back(snapshot(g.areas, mouseListLength(g.areas) * sizeof(MouseArea),
                                         std::string("mouse areas of ") + g.header->name));
     }
@@ -766,9 +695,10 @@ std::string textOf(ElementHeader* element)
     StringElement* s = elementAs<StringElement>(element);
     if (s->textBuffer == nullptr) return "";
     const size_t length = strnlen(s->textBuffer, s->characterCount + 1);
-    require(length <= s->characterCount, "the text of element " + hex(element->bitmapId) +
-                                             " is not terminated within its " +
-                                             std::to_string(s->characterCount) + " characters");
+    if (length > s->characterCount) {
+        fail("the text of element " + hex(element->bitmapId) + " is not terminated within its " +
+             std::to_string(s->characterCount) + " characters");
+    }
     return std::string(s->textBuffer, length);
 }
 

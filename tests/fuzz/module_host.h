@@ -22,14 +22,15 @@
 #include <vector>
 
 #include "gauge_module.h"
+#include "tree_walk.h"
 
 namespace fuzz {
 
 // Which binding of an element a value callback serves.
 enum Slot : int {
-    sourceSlot    = 0, // needles, icons, the text field; a slider's or sprite's axisX
-    axisYSlot     = 1,
-    axisAngleSlot = 2,
+    sourceSlot    = walk::firstSlot, // needles, icons, the text field; a slider's or sprite's axisX
+    axisYSlot     = walk::ySlot,
+    axisAngleSlot = walk::angleSlot,
 };
 
 // "" when a result is what the module documents, otherwise what is wrong.
@@ -49,13 +50,23 @@ struct KeyEventRow {
     uint32_t highest = 0;
 };
 
-// What a mouse callback returns, and how many key events one call may send.
+struct SentKeyEvent {
+    uint32_t event = 0;
+    uint32_t value = 0;
+};
+
+// What a mouse callback returns, how many key events one call may send, and
+// what one call does: `before` notes the state, `after` checks the change and
+// the events sent ("" when they are as documented).
 struct ClickRow {
     MouseCallback callback = nullptr;
     int32_t       result   = 0;
     bool          returnsWindowToggle = false; // returns what panelWindowToggle returned
     int           fewestKeyEvents     = 0;
     int           mostKeyEvents       = 0;
+    std::function<void()> before = [] {};
+    std::function<std::string(const PointerPosition& at, const std::vector<SentKeyEvent>& sent)> after =
+        [](const PointerPosition&, const std::vector<SentKeyEvent>&) { return std::string(); };
 };
 
 // One call of a version 700 gauge callback as the host saw it.

@@ -40,6 +40,8 @@ double innerMarkFormula(ElementHeader*)
 constexpr double int32Lowest  = -2147483648.0;
 constexpr double int32Highest = 2147483647.0;
 
+int32_t unitsBefore = 0; // the face before a click
+
 } // namespace
 
 const fuzz::Rules& fuzz::moduleRules()
@@ -55,7 +57,12 @@ const fuzz::Rules& fuzz::moduleRules()
             {&longHand.header, sourceSlot, within(-999 * 0.36 - 90, 999 * 0.36 - 90),
              "a remainder of 1000 x 0.36 - 90"},
         },
-        .clicks = {{.callback = toggleUnits, .result = 0}},
+        .clicks = {{.callback = toggleUnits,
+                    .result   = 0,
+                    .before   = [] { unitsBefore = unitsMode; },
+                    .after    = [](const PointerPosition&, const std::vector<SentKeyEvent>&) {
+                        return unitsMode == 1 - unitsBefore ? "" : "a click does not switch the face";
+                    }}},
         .state =
             [] {
                 if (unitsMode != 0 && unitsMode != 1) return "unitsMode " + std::to_string(unitsMode);

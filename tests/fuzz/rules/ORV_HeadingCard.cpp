@@ -65,6 +65,24 @@ std::string lightingRule(const fuzz::GaugeCallbackCall& call)
     return "";
 }
 
+// A click steps the course by one degree round the circle or flips the plate.
+int32_t courseBefore = 0, plateBefore = 0;
+void noteState()
+{
+    courseBefore = setCourse;
+    plateBefore  = plateState;
+}
+auto stateBecomes(int32_t courseStep, int32_t plateFlip)
+{
+    return [=](const PointerPosition&, const std::vector<fuzz::SentKeyEvent>&) -> std::string {
+        const int32_t course = (courseBefore + courseStep) % 360;
+        const int32_t plate  = plateFlip ? 1 - plateBefore : plateBefore;
+        if (setCourse == course && plateState == plate) return "";
+        return "course " + std::to_string(courseBefore) + " became " + std::to_string(setCourse) + ", plate " +
+               std::to_string(plateBefore) + " became " + std::to_string(plateState);
+    };
+}
+
 } // namespace
 
 const fuzz::Rules& fuzz::moduleRules()
@@ -87,10 +105,11 @@ const fuzz::Rules& fuzz::moduleRules()
             {&nightBar.header, sourceSlot, within(-100, 100), "10 pixels per degree, at most 100"},
         },
         .clicks = {
-            {.callback = courseStepUp, .result = 1},
-            {.callback = courseStepDown, .result = 1},
-            {.callback = togglePlate, .result = 1},
-            {.callback = toggleCompassWindow, .returnsWindowToggle = true},
+            {.callback = courseStepUp, .result = 1, .before = noteState, .after = stateBecomes(1, 0)},
+            {.callback = courseStepDown, .result = 1, .before = noteState, .after = stateBecomes(359, 0)},
+            {.callback = togglePlate, .result = 1, .before = noteState, .after = stateBecomes(0, 1)},
+            {.callback = toggleCompassWindow, .returnsWindowToggle = true, .before = noteState,
+             .after = stateBecomes(0, 0)},
         },
         .lookupTokens = {10},
         .windows      = {57},
