@@ -21,8 +21,15 @@ function(add_gauge_module name)
     else()
         # Smallest code, one section per function and object so the link can
         # drop what nothing reaches.
-        target_compile_options(${id}_code PRIVATE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+        set(module_code_options -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
             -Os -ffunction-sections -fdata-sections)
+        target_compile_options(${id}_code PRIVATE ${module_code_options})
+        # The frame's objects go into every module the same way (set once).
+        get_property(frame_done GLOBAL PROPERTY GAUGE_FRAME_OPTIONS_SET)
+        if(NOT frame_done)
+            target_compile_options(gauge_frame PRIVATE ${module_code_options})
+            set_property(GLOBAL PROPERTY GAUGE_FRAME_OPTIONS_SET ON)
+        endif()
     endif()
 
     add_library(${id} SHARED $<TARGET_OBJECTS:${id}_code> $<TARGET_OBJECTS:gauge_frame>)
@@ -48,8 +55,16 @@ function(add_gauge_module name)
         set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}.rc PROPERTIES OBJECT_DEPENDS "${bitmap_files}")
         target_sources(${id} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc ${PROJECT_SOURCE_DIR}/cmake/module.def)
         set_target_properties(${id} PROPERTIES SUFFIX ".gau")
+        # The MinGW start-up runs as usual, but its step that applies
+        # pseudo-relocations is an empty routine: those serve only data
+        # imported from a DLL without dllimport, which the link refuses, and
+        # the routine that would apply them costs some 3 KiB per module.
+        set(no_relocations ${CMAKE_BINARY_DIR}/no_pseudo_relocations.c)
+        file(CONFIGURE OUTPUT ${no_relocations} CONTENT "void _pei386_runtime_relocator(void) {}\n")
+        target_sources(${id} PRIVATE ${no_relocations})
         target_link_options(${id} PRIVATE -static-libgcc -static-libstdc++ -static
-            -s -Wl,--gc-sections -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-insert-timestamp)
+            -s -Wl,--gc-sections -Wl,--disable-auto-import -Wl,--disable-runtime-pseudo-reloc
+            -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-insert-timestamp)
         target_link_libraries(${id} PRIVATE user32)
     else()
         set_target_properties(${id} PROPERTIES SUFFIX ".so" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
