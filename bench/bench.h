@@ -1,0 +1,197 @@
+// The bench: a stand-in simulator that loads our gauge modules, feeds them
+// variable values, presses and drags the pointer on them and draws them.
+//
+//     bench::Bench bench({.gaugeDir = "build/native/gauges"});
+//     bench::Gauge& gauge = bench.add("Intake.Warm", "intake.warm");
+//     bench.set("carb_heat", 0);
+//     bench.update();
+//     bench::savePng(gauge.render(), "off.png");
+//     gauge.press(40, 40);                 // displayed pixels of the gauge
+//     gauge.release();
+//     bench.update();                      // the aircraft has toggled token 141
+//     bench::savePng(gauge.render(), "on.png");
+//     for (const bench::LogEntry& e : bench.log()) std::puts(bench::format(e).c_str());
+//
+// The host's rules (update order, needles, icons, sliders, sprites, text,
+// mouse, failures) are written where they are carried out: needle.h,
+// raster.h, text.h, update.cpp, plot.cpp, mouse.cpp, failures in update.cpp;
+// the stand-in aircraft in aircraft.h. One bench runs on one thread; several
+// may exist, one call at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error.h"
+#include "image.h"
+
+struct GaugeLinkage;
+struct GaugeImportEntry;
+
+namespace bench {
+
+namespace detail {
+struct Host;
+struct Instance;
+} // namespace detail
+
+struct Options {
+    // Folder of the built modules: <Module>.so with the bitmaps in <Module>/
+    // natively, <Module>.gau under Windows. Empty: ../gauges beside the
+    // running program.
+    std::string gaugeDir = {};
+    // Monospaced TrueType font for text fields; empty: see findFont (text.h).
+    std::string fontPath = {};
+};
+
+// Where a gauge stands on the panel and the size it is shown at, in panel
+// pixels. A width or height of 0 takes the background bitmap's side times
+// `scale` (a missing height keeps the bitmap's proportions to the width).
+struct Placement {
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+    double scale = 1.0;
+};
+
+// One line of the log: key events (from a mouse area or a gauge's callback),
+// panel window toggles, what a mouse callback returned, failures switched.
+struct LogEntry {
+    enum class Kind { keyEvent, windowToggle, callbackResult, pointer, failure };
+    Kind kind = Kind::keyEvent;
+    uint64_t frame = 0;       // updates done before it happened
+    std::string gauge = {};   // Module!gauge
+    uint32_t code = 0;        // key event, window, failure key; area row for pointer
+    int64_t value = 0;        // event value, toggle or callback result, failure on (1) / off (0), cursor
+    uint32_t helpId = 0;      // pointer: the gauge's help identifier
+    bool fromCallback = false; // key event: sent by a mouse or value callback, not by an area
+};
+std::string format(const LogEntry& entry);
+
+// A child mouse area as the gauge declared it.
+struct AreaInfo {
+    int row = 0; // row in the list, the parent row being 0
+    int x = 0, y = 0, width = 0, height = 0;
+    int32_t cursor = 0;
+    uint32_t mouseFlags = 0, keyEvent = 0;
+    bool hasCallback = false;
+};
+
+// What one element shows after the last update, in tree order.
+struct ElementView {
+    uint32_t kind = 0, bitmapId = 0;
+    int depth = 0;
+    bool hidden = false;      // hidden bit set
+    uint32_t failureAction = 0; // of an active failure, 0 for none
+    double angle = 0;         // needle: degrees clockwise from the bitmap's direction; sprite: counter-clockwise
+    int state = 0;            // icon
+    double x = 0, y = 0;      // slider and sprite displacement, background pixels
+    std::string text = {};    // text field
+};
+
+// One placed and installed gauge. Pointer positions are in displayed pixels
+// of the gauge, (0, 0) its top-left corner.
+class Gauge {
+public:
+    const std::string& module() const;
+    const std::string& name() const;
+    std::string label() const; // Module!gauge
+    uint32_t version() const;
+    int width() const; // displayed size
+    int height() const;
+    int bitmapWidth() const; // background bitmap size
+    int bitmapHeight() const;
+    const Placement& placement() const;
+
+    // Pointer actions. press finds the child area under the point and makes it
+    // respond to the click; move follows a drag; release lets go. Returns
+    // whether an area responded.
+    bool press(int x, int y);
+    bool move(int x, int y);
+    void release();
+    // The cursor shape and help identifier over a point (-1 and the gauge's
+    // help identifier off any area).
+    int32_t cursorAt(int x, int y) const;
+    uint32_t helpId() const;
+
+    std::vector<AreaInfo> areas() const;
+    std::vector<ElementView> elementViews() const;
+    // Tokens its elements are bound to, and those its callbacks have asked
+    // for with lookupVariable so far, ascending.
+    std::vector<uint32_t> tokensRead() const;
+    std::vector<uint32_t> failureKeys() const;
+    // A listing of the element tree and the mouse areas.
+    std::string describe() const;
+
+    // Draws the gauge as it stands after the last update, alone (see-through
+    // pixels transparent) or onto a picture at its placement.
+    Image render();
+    void drawOnto(Image& picture);
+
+    detail::Instance& instance() { return *instance_; }
+
+private:
+    friend class Bench;
+    explicit Gauge(detail::Instance* instance) : instance_(instance) {}
+    detail::Instance* instance_;
+};
+
+class Bench {
+public:
+    explicit Bench(Options options = {});
+    ~Bench();
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+
+    // Loads the module if needed, finds the gauge by name and installs it.
+    // Throws Error for an unknown module or gauge, a missing or damaged
+    // bitmap, a gauge that breaks the host's rules.
+    Gauge& add(std::string_view module, std::string_view gauge, const Placement& placement = {});
+    // The gauge names of a module, in its own order.
+    std::vector<std::string> gaugeNames(std::string_view module);
+    const std::vector<std::unique_ptr<Gauge>>& gauges() const;
+
+    // A module that is already in this process (tests): its records, and the
+    // bytes of its bitmaps by identifier (false: the module has no such bitmap).
+    void addModule(std::string_view name, GaugeLinkage* linkage, GaugeImportEntry* imports,
+                   std::function<bool(uint32_t id, std::vector<uint8_t>& bytes)> bitmaps);
+
+    // Variables by token or friendly name (variables.h); throw Error for a
+    // name the bench does not know.
+    void set(uint32_t token, double value);
+    void set(std::string_view nameOrToken, double value);
+    double get(uint32_t token) const;
+    void setFailure(uint32_t failureKey, bool active);
+
+    // One panel cycle: held areas repeat, the aircraft's time passes, version
+    // 700 gauges get service request 6, every gauge updates.
+    void update();
+    uint64_t frame() const;
+
+    // The pointer on the panel: the topmost gauge under a press receives it,
+    // and keeps it until release. Returns whether an area responded.
+    bool press(int x, int y);
+    bool move(int x, int y);
+    void release();
+    Gauge* gaugeAt(int x, int y);
+
+    // The panel: all gauges at their placements, in the order added, on a
+    // picture of the panel's size (by default the smallest that holds them).
+    void setPanelSize(int width, int height);
+    int panelWidth() const;
+    int panelHeight() const;
+    Image render(uint32_t background = clearPixel);
+
+    const std::vector<LogEntry>& log() const;
+    void clearLog();
+
+    detail::Host& host() { return *host_; }
+
+private:
+    std::unique_ptr<detail::Host> host_;
+};
+
+} // namespace bench

@@ -1,0 +1,56 @@
+// Upright bitmaps: backgrounds, icons, sliders.
+#include "raster.h"
+#include "trig.h"
+
+namespace bench {
+
+Clip clipOf(const Surface& s)
+{
+    Clip c{s.originX, s.originY, s.originX + s.width, s.originY + s.height};
+    if (c.x0 < 0) c.x0 = 0;
+    if (c.y0 < 0) c.y0 = 0;
+    if (c.x1 > s.target->width) c.x1 = s.target->width;
+    if (c.y1 > s.target->height) c.y1 = s.target->height;
+    return c;
+}
+
+bool clipTo(Clip& c, double left, double top, double right, double bottom)
+{
+    if (!(left < c.x1 && right > c.x0 && top < c.y1 && bottom > c.y0)) return false;
+    if (left > c.x0) c.x0 = static_cast<int>(floorExact(left));
+    if (top > c.y0) c.y0 = static_cast<int>(floorExact(top));
+    if (right < c.x1) c.x1 = static_cast<int>(floorExact(right)) + 1;
+    if (bottom < c.y1) c.y1 = static_cast<int>(floorExact(bottom)) + 1;
+    return true;
+}
+
+int64_t toFixed(double value) { return static_cast<int64_t>(floorExact(value * 4294967296.0)); }
+
+void blit(const Surface& s, const Bitmap& bitmap, double x, double y)
+{
+    Clip c = clipOf(s);
+    // The displayed rectangle the bitmap covers; whole pixels whose centres lie inside.
+    const double left = s.originX + x * s.scaleX, top = s.originY + y * s.scaleY;
+    const double right = left + bitmap.width * s.scaleX, bottom = top + bitmap.height * s.scaleY;
+    if (!clipTo(c, left, top, right, bottom)) return;
+
+    // Bitmap column and row under a displayed pixel centre, in 32.32 fixed point.
+    const int64_t du = toFixed(1.0 / s.scaleX), dv = toFixed(1.0 / s.scaleY);
+    const int64_t u0 = toFixed((c.x0 - s.originX + 0.5) / s.scaleX - x);
+    int64_t v = toFixed((c.y0 - s.originY + 0.5) / s.scaleY - y);
+    for (int py = c.y0; py < c.y1; ++py, v += dv) {
+        const int64_t row = v >> 32;
+        if (row < 0 || row >= bitmap.height) continue;
+        const uint32_t* src = bitmap.pixels.data() + row * bitmap.width;
+        uint32_t* dst = &s.target->at(0, py);
+        int64_t u = u0;
+        for (int px = c.x0; px < c.x1; ++px, u += du) {
+            const int64_t column = u >> 32;
+            if (column < 0 || column >= bitmap.width) continue;
+            const uint32_t p = src[column];
+            if (p != clearPixel) dst[px] = p;
+        }
+    }
+}
+
+} // namespace bench

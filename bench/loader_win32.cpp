@@ -1,0 +1,94 @@
+// Windows loading, as the simulator meets a module: <dir>\<Module>.gau
+// opened with LoadLibraryA, its bitmaps read from the DLL's own bitmap
+// resources (a DIB without the 14-byte file header).
+#include <cstdint>
+#include <cstdio>
+
+#include "error.h"
+#include "host.h"
+
+namespace win32 {
+using Module = void*;
+using Resource = void*;
+inline const char* intResource(uint32_t id) { return reinterpret_cast<const char*>(static_cast<uintptr_t>(id)); }
+constexpr uint32_t bitmapType = 2;
+} // namespace win32
+
+extern "C" {
+__declspec(dllimport) win32::Module __stdcall LoadLibraryA(const char* path);
+__declspec(dllimport) void* __stdcall GetProcAddress(win32::Module module, const char* name);
+__declspec(dllimport) int __stdcall FreeLibrary(win32::Module module);
+__declspec(dllimport) win32::Resource __stdcall FindResourceA(win32::Module module, const char* name, const char* type);
+__declspec(dllimport) void* __stdcall LoadResource(win32::Module module, win32::Resource resource);
+__declspec(dllimport) void* __stdcall LockResource(void* loaded);
+__declspec(dllimport) uint32_t __stdcall SizeofResource(win32::Module module, win32::Resource resource);
+__declspec(dllimport) uint32_t __stdcall GetModuleFileNameA(win32::Module module, char* path, uint32_t size);
+__declspec(dllimport) uint32_t __stdcall GetLastError();
+}
+
+namespace bench::detail {
+namespace {
+
+bool exists(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+class Library : public ModuleFile {
+public:
+    Library(const std::string& dir, const std::string& module) : module_(module)
+    {
+        std::string path = dir + "/" + module + ".gau";
+        // Under Wine a Unix path is reached through drive Z:.
+        if (!exists(path) && path.size() > 1 && path[0] == '/' && path[1] != '/' && exists("Z:" + path))
+            path = "Z:" + path;
+        if (!exists(path)) throw Error("unknown module " + module + ": there is no " + path);
+        handle_ = LoadLibraryA(path.c_str());
+        if (!handle_) throw Error("cannot load " + path + ": Windows error " + std::to_string(GetLastError()));
+    }
+    ~Library() override { FreeLibrary(handle_); }
+
+    GaugeLinkage* linkage() override { return static_cast<GaugeLinkage*>(GetProcAddress(handle_, "Linkage")); }
+    GaugeImportEntry* imports() override
+    {
+        return static_cast<GaugeImportEntry*>(GetProcAddress(handle_, "ImportTable"));
+    }
+
+    bool bitmapBytes(uint32_t id, std::vector<uint8_t>& bytes) override
+    {
+        if (id == 0 || id > 0xFFFF) return false;
+        win32::Resource found =
+            FindResourceA(handle_, win32::intResource(id), win32::intResource(win32::bitmapType));
+        if (!found) return false;
+        const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(handle_, found)));
+        if (!data) return false;
+        bytes.assign(data, data + SizeofResource(handle_, found));
+        return true;
+    }
+    std::string bitmapPlace(uint32_t) override { return "the bitmap resources of " + module_ + ".gau"; }
+
+private:
+    std::string module_;
+    win32::Module handle_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module)
+{
+    return std::make_unique<Library>(gaugeDir, module);
+}
+
+std::string defaultGaugeDir()
+{
+    char path[1024];
+    const uint32_t n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return "gauges";
+    std::string exe(path, n);
+    const size_t slash = exe.find_last_of("\\/");
+    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/../gauges";
+}
+
+} // namespace bench::detail

@@ -1,0 +1,51 @@
+// A texture turned behind a window mask: the altimeter's pressure card, the
+// compass's course ring.
+#include "raster.h"
+#include "trig.h"
+
+namespace bench {
+
+void maskedSprite(const Surface& s, const Bitmap& texture, const Bitmap& mask, int maskX, int maskY, double centreX,
+                  double centreY, double degrees, double textureScaleX, double textureScaleY)
+{
+    double sine, cosine;
+    sinCosDegrees(degrees, sine, cosine);
+    const bool usable = sine == sine && centreX - centreX == 0 && centreY - centreY == 0 && textureScaleX != 0 &&
+                        textureScaleY != 0 && textureScaleX - textureScaleX == 0 && textureScaleY - textureScaleY == 0;
+    if (!usable) return;
+
+    // Only the mask's rectangle can show anything.
+    Clip c = clipOf(s);
+    const double left = s.originX + maskX * s.scaleX, top = s.originY + maskY * s.scaleY;
+    const double right = left + mask.width * s.scaleX, bottom = top + mask.height * s.scaleY;
+    if (!clipTo(c, left, top, right, bottom)) return;
+
+    // Texture point = centre pixel + S^-1 R(degrees) (background point - centre):
+    // the texture turns counter-clockwise on screen as the angle grows.
+    const double stepX = 1.0 / s.scaleX, stepY = 1.0 / s.scaleY;
+    const double cx = centreX + 0.5, cy = centreY + 0.5;
+    const double tx = texture.width / 2 + 0.5, ty = texture.height / 2 + 0.5;
+    const int64_t duDx = toFixed(cosine * stepX / textureScaleX), dvDx = toFixed(sine * stepX / textureScaleY);
+    const int64_t dmDx = toFixed(stepX);
+    for (int py = c.y0; py < c.y1; ++py) {
+        const double gx = (c.x0 - s.originX + 0.5) * stepX, gy = (py - s.originY + 0.5) * stepY;
+        const int64_t maskRow = toFixed(gy - maskY) >> 32;
+        if (maskRow < 0 || maskRow >= mask.height) continue;
+        const uint32_t* maskLine = mask.pixels.data() + maskRow * mask.width;
+        int64_t m = toFixed(gx - maskX);
+        const double dx = gx - cx, dy = gy - cy;
+        int64_t u = toFixed(tx + (cosine * dx - sine * dy) / textureScaleX);
+        int64_t v = toFixed(ty + (sine * dx + cosine * dy) / textureScaleY);
+        uint32_t* dst = &s.target->at(0, py);
+        for (int px = c.x0; px < c.x1; ++px, m += dmDx, u += duDx, v += dvDx) {
+            const int64_t maskColumn = m >> 32;
+            if (maskColumn < 0 || maskColumn >= mask.width || maskLine[maskColumn] != maskShowsPixel) continue;
+            const int64_t column = u >> 32, row = v >> 32;
+            if (column < 0 || column >= texture.width || row < 0 || row >= texture.height) continue;
+            const uint32_t p = texture.pixels[row * texture.width + column];
+            if (p != clearPixel) dst[px] = p;
+        }
+    }
+}
+
+} // namespace bench

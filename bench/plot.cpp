@@ -1,0 +1,77 @@
+// The drawing pass: the tree in the order install walked it, each element
+// drawn over everything drawn before it, so children lie over their parents
+// and later list entries over earlier ones. An element with the hidden bit
+// 0x40000000 is not drawn, nor one a failure has removed; their children
+// are. The low image-flag bits are not read: pure black is see-through in
+// every element.
+//
+//   static image  its bitmap at its position;
+//   icon          version 610: the bitmap of its state (bitmapId + 3 x state);
+//                 version 700: its one bitmap in state 0, nothing in any other
+//                 state; an icon of one state shows its bitmap in every state;
+//   needle        its bitmap turned about `offset`, which stands on `position`;
+//   slider        its bitmap at position + displacement;
+//   sprite        its texture (scaled by textureScale, centred on offset +
+//                 displacement, turned counter-clockwise) through its window
+//                 mask laid at `position`; textureExtra is not read;
+//   text field    the buffer's text, at most characterCount characters (all
+//                 up to the terminating NUL when characterCount is 0), in the
+//                 box at `position` of size textSize, its font's line height
+//                 being the box height, laid out by textFlags (text.h).
+#include <cstring>
+
+#include "host.h"
+
+namespace bench::detail {
+namespace {
+
+void plotElement(const Instance& instance, const ElementState& s, const Surface& surface)
+{
+    const ElementHeader* e = s.element;
+    switch (e->kind) {
+    case staticImageKind: blit(surface, *s.bitmap, e->position.x, e->position.y); break;
+    case iconKind: {
+        const size_t state = static_cast<size_t>(s.shown[0]); // held to 0 .. stateCount - 1 at update
+        const Bitmap* bitmap = nullptr;
+        if (instance.header->version == 700)
+            bitmap = state == 0 ? s.states[0] : nullptr;
+        else
+            bitmap = s.states[state < s.states.size() ? state : 0];
+        if (bitmap) blit(surface, *bitmap, e->position.x, e->position.y);
+        break;
+    }
+    case needleKind:
+        rotatedBlit(surface, *s.bitmap, e->offset.x, e->offset.y, e->position.x, e->position.y, s.shown[0]);
+        break;
+    case sliderKind: blit(surface, *s.bitmap, e->position.x + s.shown[0], e->position.y + s.shown[1]); break;
+    case spriteKind: {
+        const Sprite* sprite = elementAs<Sprite>(s.element);
+        maskedSprite(surface, *s.bitmap, *s.mask, e->position.x, e->position.y, e->offset.x + s.shown[0],
+                     e->offset.y + s.shown[1], s.shown[2], sprite->textureScale.x, sprite->textureScale.y);
+        break;
+    }
+    case stringKind: {
+        if (!s.glyphs) break;
+        const StringElement* t = elementAs<StringElement>(s.element);
+        size_t length = strnlen(s.text.get(), s.textCapacity);
+        if (t->characterCount != 0 && length > t->characterCount) length = t->characterCount;
+        drawText(surface, *s.glyphs, std::string_view(s.text.get(), length), e->position.x, e->position.y,
+                 t->textSize.width, t->textSize.height, t->textFlags, t->textColor, t->backColor);
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace
+
+void plotElements(Instance& instance, const Surface& surface)
+{
+    for (const ElementState& s : instance.elements) {
+        if (s.element->imageFlags & hiddenBit) continue;
+        if (s.failureAction != 0 && s.failureAction != 1 && s.failureAction != 2) continue;
+        plotElement(instance, s, surface);
+    }
+}
+
+} // namespace bench::detail

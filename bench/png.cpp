@@ -1,0 +1,166 @@
+// PNG and animated PNG output. Each frame is compressed by stb_image_write,
+// built from the same source on both platforms, so equal pixels give equal
+// bytes; the animation is put together here from the frames' chunks.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "error.h"
+#include "image.h"
+
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride, int x, int y, int n, int* outLength);
+
+namespace bench {
+namespace {
+
+uint32_t crc32(const uint8_t* data, size_t length, uint32_t crc = 0)
+{
+    static const auto table = [] {
+        std::vector<uint32_t> t(256);
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < length; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+uint32_t get32(const std::vector<uint8_t>& in, size_t at)
+{
+    return uint32_t(in[at]) << 24 | uint32_t(in[at + 1]) << 16 | uint32_t(in[at + 2]) << 8 | in[at + 3];
+}
+
+void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t length)
+{
+    put32(out, uint32_t(length));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + length);
+    put32(out, crc32(out.data() + typeAt, length + 4));
+}
+
+struct Chunk {
+    std::string type;
+    size_t data = 0, length = 0;
+};
+
+// The chunks of a PNG this file wrote.
+std::vector<Chunk> chunksOf(const std::vector<uint8_t>& png)
+{
+    std::vector<Chunk> chunks;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length = get32(png, at);
+        if (length > png.size() - at - 12) throw Error("damaged PNG frame");
+        chunks.push_back({std::string(reinterpret_cast<const char*>(&png[at + 4]), 4), at + 8, length});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+} // namespace
+
+Image::Image(int w, int h, uint32_t fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+
+void Image::fill(uint32_t pixel)
+{
+    for (uint32_t& p : pixels) p = pixel;
+}
+
+std::vector<uint8_t> encodePng(const Image& image)
+{
+    if (image.width <= 0 || image.height <= 0) throw Error("cannot write an empty picture");
+    int length = 0;
+    unsigned char* png = stbi_write_png_to_mem(reinterpret_cast<const unsigned char*>(image.pixels.data()),
+                                               image.width * 4, image.width, image.height, 4, &length);
+    if (!png) throw Error("PNG encoding failed");
+    std::vector<uint8_t> bytes(png, png + length);
+    std::free(png);
+    return bytes;
+}
+
+std::vector<uint8_t> encodeAnimatedPng(const std::vector<std::vector<uint8_t>>& framePngs, int delayMs)
+{
+    if (framePngs.empty()) throw Error("an animation needs at least one frame");
+    std::vector<uint8_t> out(framePngs[0].begin(), framePngs[0].begin() + 8); // signature
+    uint32_t sequence = 0;
+    uint32_t width = 0, height = 0;
+    for (size_t f = 0; f < framePngs.size(); ++f) {
+        const std::vector<uint8_t>& png = framePngs[f];
+        const std::vector<Chunk> chunks = chunksOf(png);
+        if (chunks.empty() || chunks[0].type != "IHDR" || chunks[0].length != 13) throw Error("damaged PNG frame");
+        const uint32_t w = get32(png, chunks[0].data), h = get32(png, chunks[0].data + 4);
+        if (f == 0) {
+            width = w;
+            height = h;
+            putChunk(out, "IHDR", &png[chunks[0].data], 13);
+            std::vector<uint8_t> actl;
+            put32(actl, uint32_t(framePngs.size()));
+            put32(actl, 0); // repeat for ever
+            putChunk(out, "acTL", actl.data(), actl.size());
+        } else if (w != width || h != height) {
+            throw Error("every frame of an animation must have the size of the first");
+        }
+        std::vector<uint8_t> fctl;
+        put32(fctl, sequence++);
+        put32(fctl, width);
+        put32(fctl, height);
+        put32(fctl, 0);
+        put32(fctl, 0);
+        const uint32_t delay = uint32_t(delayMs < 0 ? 0 : delayMs > 65535 ? 65535 : delayMs);
+        fctl.insert(fctl.end(), {uint8_t(delay >> 8), uint8_t(delay), 0x03, 0xE8}); // delay / 1000 s
+        fctl.insert(fctl.end(), {0, 0});                                             // no dispose, source
+        putChunk(out, "fcTL", fctl.data(), fctl.size());
+        for (const Chunk& c : chunks) {
+            if (c.type != "IDAT") continue;
+            if (f == 0) {
+                putChunk(out, "IDAT", &png[c.data], c.length);
+            } else {
+                std::vector<uint8_t> fdat;
+                put32(fdat, sequence++);
+                fdat.insert(fdat.end(), png.begin() + c.data, png.begin() + c.data + c.length);
+                putChunk(out, "fdAT", fdat.data(), fdat.size());
+            }
+        }
+    }
+    putChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw Error("cannot open " + path);
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw Error("cannot read " + path);
+    return bytes;
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) throw Error("cannot create " + path);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !written) throw Error("cannot write " + path);
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void savePng(const Image& image, const std::string& path) { writeFile(path, encodePng(image)); }
+
+} // namespace bench

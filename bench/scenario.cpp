@@ -1,0 +1,208 @@
+#include "scenario.h"
+
+#include "bench.h"
+#include "error.h"
+#include "variables.h"
+#include "words.h"
+
+namespace bench {
+namespace {
+
+constexpr int maxCount = 100000;
+constexpr int maxCoordinate = 1 << 20;
+
+[[noreturn]] void fail(const std::string& file, int line, const std::string& what)
+{
+    throw Error(file + ":" + std::to_string(line) + ": " + what);
+}
+
+struct LineReader {
+    const std::string& file;
+    int line;
+    std::vector<std::string_view> w;
+
+    void expect(size_t lo, size_t hi, const char* usage) const
+    {
+        if (w.size() - 1 < lo || w.size() - 1 > hi) fail(file, line, std::string("usage: ") + usage);
+    }
+    uint32_t token(size_t k) const
+    {
+        uint32_t t = 0;
+        if (!tokenOf(w[k], t))
+            fail(file, line, "unknown variable \"" + std::string(w[k]) + "\" (a token number or a friendly name)");
+        return t;
+    }
+    double number(size_t k) const
+    {
+        double v = 0;
+        if (!readDouble(w[k], v)) fail(file, line, "\"" + std::string(w[k]) + "\" is not a number");
+        return v;
+    }
+    int coordinate(size_t k) const
+    {
+        int v = 0;
+        if (!readInt(w[k], v) || v < -maxCoordinate || v > maxCoordinate)
+            fail(file, line, "\"" + std::string(w[k]) + "\" is not a pixel position");
+        return v;
+    }
+    int count(size_t k) const
+    {
+        int v = 0;
+        if (!readInt(w[k], v) || v < 1 || v > maxCount)
+            fail(file, line, "\"" + std::string(w[k]) + "\" is not a count from 1 to 100000");
+        return v;
+    }
+    bool onOff(size_t k) const
+    {
+        if (sameWord(w[k], "on")) return true;
+        if (sameWord(w[k], "off")) return false;
+        fail(file, line, "expected on or off, not \"" + std::string(w[k]) + "\"");
+    }
+};
+
+std::string frameName(int n)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "frame-%04d.png", n);
+    return b;
+}
+
+} // namespace
+
+int Scenario::frameCount() const
+{
+    int frames = 0;
+    for (const ScenarioEvent& e : events)
+        if (e.kind == ScenarioEvent::Kind::frame || e.kind == ScenarioEvent::Kind::hold ||
+            e.kind == ScenarioEvent::Kind::ramp)
+            frames += e.count;
+    return frames;
+}
+
+Scenario parseScenario(std::string_view text, const std::string& file)
+{
+    Scenario scenario{.file = file, .events = {}};
+    int line = 0;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view raw = text.substr(start, end - start);
+        start = end + 1;
+        ++line;
+        if (const size_t hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
+        LineReader r{file, line, words(raw)};
+        if (r.w.empty()) continue;
+        using Kind = ScenarioEvent::Kind;
+        ScenarioEvent e{.line = line};
+        const std::string_view command = r.w[0];
+        if (sameWord(command, "set")) {
+            r.expect(2, 2, "set <variable> <value>");
+            e.kind = Kind::set;
+            e.token = r.token(1);
+            e.value = r.number(2);
+        } else if (sameWord(command, "lights")) {
+            r.expect(1, 1, "lights on|off");
+            e.kind = Kind::lights;
+            e.on = r.onOff(1);
+        } else if (sameWord(command, "fail")) {
+            r.expect(2, 2, "fail <failure key> on|off");
+            e.kind = Kind::fail;
+            if (!readUnsigned(r.w[1], e.failureKey) || e.failureKey == 0)
+                fail(file, line, "\"" + std::string(r.w[1]) + "\" is not a failure key");
+            e.on = r.onOff(2);
+        } else if (sameWord(command, "press") || sameWord(command, "move") || sameWord(command, "click")) {
+            r.expect(2, 2, "press|move|click <x> <y>");
+            e.kind = sameWord(command, "press") ? Kind::press : sameWord(command, "move") ? Kind::move : Kind::click;
+            e.x = r.coordinate(1);
+            e.y = r.coordinate(2);
+        } else if (sameWord(command, "release")) {
+            r.expect(0, 0, "release");
+            e.kind = Kind::release;
+        } else if (sameWord(command, "wait") || sameWord(command, "frame") || sameWord(command, "hold")) {
+            r.expect(sameWord(command, "wait") || sameWord(command, "hold") ? 1 : 0, 1, "wait|hold <count>, frame [count]");
+            e.kind = sameWord(command, "wait") ? Kind::wait : sameWord(command, "frame") ? Kind::frame : Kind::hold;
+            e.count = r.w.size() > 1 ? r.count(1) : 1;
+        } else if (sameWord(command, "ramp")) {
+            r.expect(4, 4, "ramp <variable> <first value> <last value> <frames>");
+            e.kind = Kind::ramp;
+            e.token = r.token(1);
+            e.value = r.number(2);
+            e.last = r.number(3);
+            e.count = r.count(4);
+        } else {
+            fail(file, line, "unknown command \"" + std::string(command) + "\"");
+        }
+        scenario.events.push_back(e);
+    }
+    if (scenario.frameCount() > maxCount) fail(file, line, "more than 100000 frames");
+    return scenario;
+}
+
+RunResult runScenario(Bench& bench, const Scenario& scenario, const RunOptions& options)
+{
+    const int total = scenario.frameCount();
+    std::vector<std::vector<uint8_t>> frames;
+    bool pointerDown = false;
+    auto capture = [&] {
+        bench.update();
+        frames.push_back(encodePng(bench.render(options.background)));
+        if (!options.outDir.empty()) writeFile(options.outDir + "/" + frameName(int(frames.size())), frames.back());
+        if (options.progress) options.progress(int(frames.size()), total);
+    };
+    auto onGauge = [&](const ScenarioEvent& e) {
+        if (!bench.gaugeAt(e.x, e.y))
+            fail(scenario.file, e.line,
+                 "(" + std::to_string(e.x) + ", " + std::to_string(e.y) + ") lies on no gauge (the picture is " +
+                     std::to_string(bench.panelWidth()) + " x " + std::to_string(bench.panelHeight()) + ")");
+    };
+    using Kind = ScenarioEvent::Kind;
+    for (const ScenarioEvent& e : scenario.events) {
+        switch (e.kind) {
+        case Kind::set: bench.set(e.token, e.value); break;
+        case Kind::lights: bench.set(10, e.on ? 1.0 : 0.0); break;
+        case Kind::fail: bench.setFailure(e.failureKey, e.on); break;
+        case Kind::press:
+            onGauge(e);
+            bench.press(e.x, e.y);
+            pointerDown = true;
+            break;
+        case Kind::click:
+            onGauge(e);
+            bench.press(e.x, e.y);
+            bench.release();
+            pointerDown = false;
+            break;
+        case Kind::move: bench.move(e.x, e.y); break;
+        case Kind::release:
+            bench.release();
+            pointerDown = false;
+            break;
+        case Kind::wait:
+            for (int k = 0; k < e.count; ++k) bench.update();
+            break;
+        case Kind::hold:
+            if (!pointerDown) fail(scenario.file, e.line, "hold needs the button down (press first)");
+            [[fallthrough]];
+        case Kind::frame:
+            for (int k = 0; k < e.count; ++k) capture();
+            break;
+        case Kind::ramp:
+            for (int k = 0; k < e.count; ++k) {
+                const double t = e.count == 1 ? 1.0 : double(k) / (e.count - 1);
+                bench.set(e.token, k == e.count - 1 ? e.last : e.value + (e.last - e.value) * t);
+                capture();
+            }
+            break;
+        }
+    }
+    RunResult result;
+    result.frames = int(frames.size());
+    for (const LogEntry& entry : bench.log()) result.log += format(entry) + "\n";
+    if (!options.outDir.empty()) {
+        writeFile(options.outDir + "/log.txt", result.log);
+        if (!frames.empty()) writeFile(options.outDir + "/animation.png", encodeAnimatedPng(frames, options.delayMs));
+    }
+    return result;
+}
+
+} // namespace bench
