@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "declarations.h"
 #include "orv_heading_card.h"
 #include "recording_services.h"
 
@@ -522,7 +523,10 @@ uint32_t tokenOf(ElementHeader* e)
     }
 }
 
-struct ElementRow {
+// One element of a version 700 chain: its header fields (the declared
+// flags, none hidden), its binding and trailing-slot callback, and for icons
+// the state count.
+struct ChainRow {
     uint32_t kind, bitmapId;
     Point position, offset;
     uint32_t imageFlags, token;
@@ -531,35 +535,22 @@ struct ElementRow {
 };
 
 template <size_t n>
-void expectChain(ElementHeader* const (&chain)[n], const ElementRow (&rows)[n], GaugeHeader* gauge)
+void expectChain(ElementHeader* const (&chain)[n], const ChainRow (&rows)[n], GaugeHeader* gauge)
 {
+    std::vector<ElementRow> headers;
+    for (size_t i = 0; i < n; ++i) {
+        headers.push_back({chain[i], rows[i].kind, rows[i].bitmapId, rows[i].position, rows[i].offset,
+                           rows[i].imageFlags, nullptr});
+    }
+    expectElementChain(gauge, headers);
     for (size_t i = 0; i < n; ++i) {
         SCOPED_TRACE(testing::Message() << "list position " << i);
         ElementHeader* e = chain[i];
-        const ElementRow& row = rows[i];
-        EXPECT_EQ(elementAt(gauge->elements[0], uint32_t(i)), e);
-        EXPECT_EQ(e->kind, row.kind);
-        EXPECT_EQ(e->bitmapId, row.bitmapId);
-        EXPECT_EQ(e->position.x, row.position.x);
-        EXPECT_EQ(e->position.y, row.position.y);
-        EXPECT_EQ(e->offset.x, row.offset.x);
-        EXPECT_EQ(e->offset.y, row.offset.y);
-        EXPECT_EQ(e->imageFlags, row.imageFlags) << "declared flags, none hidden";
-        EXPECT_EQ(tokenOf(e), row.token);
-        EXPECT_EQ(callbackOf(e), row.callback);
+        EXPECT_EQ(tokenOf(e), rows[i].token);
+        EXPECT_EQ(callbackOf(e), rows[i].callback);
         EXPECT_TRUE(inlineSlotsEmpty(e));
         if (e->kind == iconKind) {
-            EXPECT_EQ(elementAs<Icon>(e)->stateCount, row.stateCount);
-        }
-        EXPECT_EQ(e->gauge, gauge);
-        EXPECT_EQ(e->failures, nullptr);
-        EXPECT_EQ(e->instrumentFlags, 0u);
-        if (i + 1 < n) {
-            ASSERT_NE(e->children, nullptr);
-            EXPECT_EQ(e->children[0], chain[i + 1]);
-            EXPECT_EQ(e->children[1], nullptr) << "a single chain";
-        } else {
-            EXPECT_EQ(e->children, nullptr);
+            EXPECT_EQ(elementAs<Icon>(e)->stateCount, rows[i].stateCount);
         }
     }
 }
@@ -567,7 +558,7 @@ void expectChain(ElementHeader* const (&chain)[n], const ElementRow (&rows)[n], 
 TEST_F(HeadingCard, CompassChainAsDeclared)
 {
     // clang-format off
-    const ElementRow rows[] = {
+    const ChainRow rows[] = {
         {staticImageKind, 0x1000,     {0, 0},     {0, 0},   0x3,  0,  nullptr,            0},
         {iconKind,        0x1200,     {0, 0},     {0, 0},   0x7,  10, passThroughValue,   1},
         {iconKind,        0x1100,     {0, 0},     {0, 0},   0x3,  10, passThroughValue,   1},
@@ -616,7 +607,7 @@ TEST_F(HeadingCard, ReadoutFieldsAsDeclared)
 TEST_F(HeadingCard, IndicatorChainAsDeclared)
 {
     // clang-format off
-    const ElementRow rows[] = {
+    const ChainRow rows[] = {
         {staticImageKind, 0x1800, {0, 0},    {0, 0}, 0x3, 0,  nullptr,              0},
         {iconKind,        0x1900, {0, 0},    {0, 0}, 0x7, 10, nullptr,              1},
         {sliderKind,      0x2000, {146, 15}, {0, 0}, 0x3, 81, courseDeviationValue, 0},
@@ -633,90 +624,49 @@ TEST_F(HeadingCard, IndicatorChainAsDeclared)
 
 TEST_F(HeadingCard, HeadersAndLinkage)
 {
-    struct Case {
-        GaugeHeader700* gauge;
-        const char* name;
-        ElementHeader* root;
-        MouseArea* areas;
-        GaugeCallback callback;
-    } cases[] = {
-        {&compassGauge, "Compass_ZP-4", &compassBackground.header, compassMouseAreas, compassLighting},
-        {&indicatorGauge, "ZP-4_Indicator", &indicatorBody.header, indicatorMouseAreas, indicatorLighting},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const GaugeHeader& h = c.gauge->header;
-        EXPECT_EQ(h.version, 700u);
-        EXPECT_STREQ(h.name, c.name);
-        EXPECT_EQ(h.elements[0], c.root);
-        EXPECT_EQ(h.elements[1], nullptr);
-        EXPECT_EQ(h.defaultSize, 100u);
-        EXPECT_EQ(h.mouseAreas, c.areas);
-        EXPECT_EQ(h.gaugeCallback, c.callback);
-        EXPECT_EQ(h.reserved, 0u);
+    {
+        SCOPED_TRACE("compass");
+        expectHeader(compassGauge.header, {.version = 700, .name = "Compass_ZP-4", .defaultSize = 100,
+                                           .root = &compassBackground.header, .mouseAreas = compassMouseAreas,
+                                           .gaugeCallback = compassLighting});
+    }
+    {
+        SCOPED_TRACE("indicator");
+        expectHeader(indicatorGauge.header, {.version = 700, .name = "ZP-4_Indicator", .defaultSize = 100,
+                                             .root = &indicatorBody.header, .mouseAreas = indicatorMouseAreas,
+                                             .gaugeCallback = indicatorLighting});
     }
     EXPECT_NE(compassGauge.header.routines.update, indicatorGauge.header.routines.update);
-    EXPECT_EQ(Linkage.moduleId, 0x13u);
-    EXPECT_EQ(Linkage.gauges[0], &compassGauge.header);
-    EXPECT_EQ(Linkage.gauges[1], &indicatorGauge.header);
-    EXPECT_EQ(Linkage.gauges[2], nullptr);
+    expectLinkage(Linkage, {&compassGauge.header, &indicatorGauge.header});
     EXPECT_EQ(panelLights.token, 10u);
-}
-
-struct AreaRow {
-    uint32_t areaKind;
-    Box box;
-    int32_t cursor;
-    uint32_t mouseFlags;
-    MouseCallback callback;
-};
-
-template <size_t n>
-void expectAreas(const MouseArea* areas, const AreaRow (&rows)[n])
-{
-    for (size_t i = 0; i < n; ++i) {
-        SCOPED_TRACE(testing::Message() << "row " << i + 1);
-        const MouseArea& a = areas[i];
-        EXPECT_EQ(a.areaKind, rows[i].areaKind);
-        EXPECT_EQ(a.box.x, rows[i].box.x);
-        EXPECT_EQ(a.box.y, rows[i].box.y);
-        EXPECT_EQ(a.box.width, rows[i].box.width);
-        EXPECT_EQ(a.box.height, rows[i].box.height);
-        EXPECT_EQ(a.cursor, rows[i].cursor);
-        EXPECT_EQ(a.helpId, 0u);
-        EXPECT_EQ(a.mouseFlags, rows[i].mouseFlags);
-        EXPECT_EQ(a.keyEvent, 0u);
-        EXPECT_EQ(a.mouseCallback, rows[i].callback);
-        EXPECT_EQ(a.hostWord, 0u);
-    }
 }
 
 TEST_F(HeadingCard, MouseAreasAsDeclared)
 {
-    // clang-format off
-    const AreaRow compass[] = {
-        {parentArea,  {0, 0, 0, 0},        -1, 0,          nullptr},
-        {childArea,   {50, 220, 85, 60},    2, 0x20200000, courseStepUp},        // left part of the knob
-        {childArea,   {140, 220, 85, 60},   1, 0x20200000, courseStepDown},      // right part
-        {childArea,   {0, 0, 60, 24},       1, 0x20000000, togglePlate},
-        {childArea,   {80, 80, 120, 100},   5, 0x20000000, toggleCompassWindow},
-        {endOfParent, {0, 0, 0, 0},        -1, 0,          nullptr},
-        {endOfList,   {0, 0, 0, 0},        -1, 0,          nullptr},
-    };
-    const AreaRow indicator[] = {
-        {parentArea,  {0, 0, 0, 0},        -1, 0,          nullptr},
-        {childArea,   {50, 20, 200, 50},    5, 0x20000000, toggleCompassWindow},
-        {endOfParent, {0, 0, 0, 0},        -1, 0,          nullptr},
-        {endOfList,   {0, 0, 0, 0},        -1, 0,          nullptr},
-    };
-    // clang-format on
     {
         SCOPED_TRACE("compass");
-        expectAreas(compassMouseAreas, compass);
+        // clang-format off
+        expectMouseAreas(compassMouseAreas, {
+            {parentArea,  {0, 0, 0, 0},      -1, 0, 0,          0, nullptr},
+            {childArea,   {50, 220, 85, 60},  2, 0, 0x20200000, 0, courseStepUp},        // left part of the knob
+            {childArea,   {140, 220, 85, 60}, 1, 0, 0x20200000, 0, courseStepDown},      // right part
+            {childArea,   {0, 0, 60, 24},     1, 0, 0x20000000, 0, togglePlate},
+            {childArea,   {80, 80, 120, 100}, 5, 0, 0x20000000, 0, toggleCompassWindow},
+            {endOfParent, {0, 0, 0, 0},      -1, 0, 0,          0, nullptr},
+            {endOfList,   {0, 0, 0, 0},      -1, 0, 0,          0, nullptr},
+        });
+        // clang-format on
     }
     {
         SCOPED_TRACE("indicator");
-        expectAreas(indicatorMouseAreas, indicator);
+        // clang-format off
+        expectMouseAreas(indicatorMouseAreas, {
+            {parentArea,  {0, 0, 0, 0},      -1, 0, 0,          0, nullptr},
+            {childArea,   {50, 20, 200, 50},  5, 0, 0x20000000, 0, toggleCompassWindow},
+            {endOfParent, {0, 0, 0, 0},      -1, 0, 0,          0, nullptr},
+            {endOfList,   {0, 0, 0, 0},      -1, 0, 0,          0, nullptr},
+        });
+        // clang-format on
     }
 }
 
