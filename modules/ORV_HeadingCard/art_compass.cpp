@@ -33,8 +33,6 @@ const Colour cardBlue = rgb(28, 40, 128);
 const Colour cardYellow = rgb(250, 218, 40);
 const Colour captionBlue = rgb(48, 82, 196);
 
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-
 // Darker by `amount` (0 leaves the colour, 1 gives near-black paint).
 Colour darker(Colour c, double amount) { return art::mix(c, rgb(12, 12, 12), amount); }
 
@@ -42,12 +40,7 @@ Colour darker(Colour c, double amount) { return art::mix(c, rgb(12, 12, 12), amo
 void radialText(cairo_t* cr, Point centre, double angle, double radius, const std::string& text, art::Font font,
                 double size, Colour colour)
 {
-    const Point at = art::polar(centre, radius, angle);
-    cairo_save(cr);
-    cairo_translate(cr, at.x, at.y);
-    cairo_rotate(cr, radians(angle));
-    art::caption(cr, {0, 0}, text, font, size, colour);
-    cairo_restore(cr);
+    art::turnedCaption(cr, art::polar(centre, radius, angle), angle, text, font, size, colour);
 }
 
 // A line from `radius1` to `radius2` along the dial direction `angle`
