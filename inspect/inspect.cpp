@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "layout32.h"
@@ -592,7 +593,9 @@ std::vector<std::pair<uint32_t, std::vector<MouseRow>>> Reader::scanAreaLists()
     std::vector<std::pair<uint32_t, std::vector<MouseRow>>> lists;
     for (const Section& s : pe_.sections) {
         if (s.executable() || s.rawSize == 0) continue;
-        const uint64_t end = uint64_t{s.virtualAddress} + std::min(s.rawSize, s.span());
+        // Only what the file holds: a list of zeros would not be well formed.
+        const uint64_t inFile = s.rawOffset < pe_.fileSize() ? pe_.fileSize() - s.rawOffset : 0;
+        const uint64_t end = uint64_t{s.virtualAddress} + std::min<uint64_t>({s.rawSize, s.span(), inFile});
         for (uint64_t at = (uint64_t{s.virtualAddress} + 3) & ~uint64_t{3}; at + 4 * L::MouseArea::size <= end; at += 4) {
             // Cheap first test: a parent row starts with 1 and has cursor -1.
             if (pe_.u32(static_cast<uint32_t>(at)) != 1u ||
@@ -730,9 +733,8 @@ std::vector<uint32_t> bitmapsShown(const Element& e, uint32_t version)
     }
 }
 
-std::optional<Picture> bitmapPicture(Bytes file, uint32_t id, std::string& why)
+std::optional<Picture> bitmapPicture(const PeImage& pe, uint32_t id, std::string& why)
 {
-    const PeImage pe = PeImage::parse(file);
     const Resource* r = pe.ok() ? pe.resource(bitmapResource, id) : nullptr;
     if (r == nullptr) {
         why = "no bitmap resource " + hex(id);
@@ -756,6 +758,24 @@ ModuleReport inspectModule(Bytes file, const std::string& fileName)
     }
     if (!pe.isDll()) report.problems.push_back("the image is not marked as a DLL");
     Reader(pe, report).readModule();
+
+    // A damaged table can repeat one fault thousands of times: say it once.
+    std::vector<std::string> problems;
+    std::map<std::string, size_t> seen; // problem -> its place in `problems`
+    std::vector<size_t> repeats;
+    for (std::string& p : report.problems) {
+        auto [at, fresh] = seen.try_emplace(p, problems.size());
+        if (fresh) {
+            problems.push_back(std::move(p));
+            repeats.push_back(1);
+        } else {
+            ++repeats[at->second];
+        }
+    }
+    for (size_t i = 0; i < problems.size(); ++i) {
+        if (repeats[i] > 1) problems[i] += " (" + std::to_string(repeats[i]) + " times)";
+    }
+    report.problems = std::move(problems);
     return report;
 }
 

@@ -35,8 +35,9 @@ struct Limits {
 
 ModuleReport inspectModule(Bytes file, const std::string& fileName = "");
 
-// The pixels of a bitmap resource, or nothing and the reason.
-std::optional<Picture> bitmapPicture(Bytes file, uint32_t id, std::string& why);
+// The pixels of a bitmap resource of an image parsed once for all its
+// bitmaps, or nothing and the reason.
+std::optional<Picture> bitmapPicture(const PeImage& image, uint32_t id, std::string& why);
 
 // How the report of a version 610 gauge's mouse areas was found, in words.
 std::string describeAreaSource(AreaSource source);

@@ -11,9 +11,11 @@ namespace {
 constexpr uint32_t maxSections     = 96; // what the loader itself accepts
 constexpr uint32_t maxExports      = 4096;
 constexpr uint32_t maxLibraries    = 256;
-constexpr uint32_t maxFunctions    = 4096;
+constexpr uint32_t maxFunctions    = 4096;  // from one library
+constexpr uint32_t maxAllFunctions = 16384; // from all together
 constexpr uint32_t maxResources    = 4096;
 constexpr uint32_t maxNameLength   = 512;
+constexpr uint32_t maxRelocations  = 1 << 20;
 
 std::string hex(uint64_t value)
 {
@@ -172,11 +174,19 @@ std::optional<Bytes> PeImage::fileBytes(uint32_t rva, uint32_t size) const
 std::optional<std::string> PeImage::cString(uint32_t rva, uint32_t maxLength) const
 {
     std::string text;
-    for (uint32_t i = 0; i <= maxLength; ++i) {
-        char c = 0;
-        if (uint64_t{rva} + i > UINT32_MAX || !read(rva + i, &c, 1)) return std::nullopt;
-        if (c == 0) return text;
-        text += c;
+    char chunk[64];
+    for (uint64_t at = rva; at <= uint64_t{rva} + maxLength && at <= UINT32_MAX;) {
+        // In pieces where the bytes are there, byte by byte near an edge.
+        uint32_t n = static_cast<uint32_t>(std::min<uint64_t>({sizeof chunk, uint64_t{rva} + maxLength + 1 - at, UINT32_MAX - at + 1}));
+        if (!read(static_cast<uint32_t>(at), chunk, n)) {
+            n = 1;
+            if (!read(static_cast<uint32_t>(at), chunk, 1)) return std::nullopt;
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            if (chunk[i] == 0) return text;
+            text += chunk[i];
+        }
+        at += n;
     }
     return std::nullopt;
 }
@@ -202,6 +212,7 @@ const Resource* PeImage::resource(uint32_t type, uint32_t id) const
 void PeImage::parseRelocations(uint32_t rva, uint32_t size)
 {
     hasRelocationDirectory = true;
+    uint32_t entries = 0;
     uint64_t at = rva;
     const uint64_t end = uint64_t{rva} + size;
     while (at + 8 <= end) {
@@ -221,12 +232,21 @@ void PeImage::parseRelocations(uint32_t rva, uint32_t size)
                 break;
             }
             const uint32_t type = entry >> 12;
+            if (++entries > maxRelocations) {
+                problems.push_back("more than " + std::to_string(maxRelocations) + " base relocations; the rest not read");
+                return finishRelocations();
+            }
             if (type == 3) relocations.push_back(*page + (entry & 0xFFF));
             else if (type != 0) problems.push_back("base relocation of type " + std::to_string(type) + " at rva " + hex(e) +
                                                    " is not one a 32-bit image uses");
         }
         at += *blockSize;
     }
+    finishRelocations();
+}
+
+void PeImage::finishRelocations()
+{
     std::sort(relocations.begin(), relocations.end());
     relocations.erase(std::unique(relocations.begin(), relocations.end()), relocations.end());
 }
@@ -266,6 +286,7 @@ void PeImage::parseExports(uint32_t rva, uint32_t size)
 
 void PeImage::parseImports(uint32_t rva, uint32_t /*size*/)
 {
+    uint32_t allFunctions = 0;
     for (uint32_t i = 0;; ++i) {
         if (i == maxLibraries) {
             problems.push_back("the import directory lists more than " + std::to_string(maxLibraries) +
@@ -290,9 +311,8 @@ void PeImage::parseImports(uint32_t rva, uint32_t /*size*/)
                 break;
             }
             if (*thunk == 0) break;
-            if (f == maxFunctions) {
-                problems.push_back("more than " + std::to_string(maxFunctions) + " imports from " + library.name +
-                                   "; the rest not read");
+            if (f == maxFunctions || ++allFunctions > maxAllFunctions) {
+                problems.push_back("more imports from " + library.name + " than a module needs; the rest not read");
                 break;
             }
             if (*thunk & 0x80000000u) {

@@ -106,6 +106,7 @@ public:
     std::optional<uint32_t> rvaOf(uint32_t address) const;
 
     const Section* sectionOf(uint32_t rva) const;
+    uint64_t       fileSize() const { return file_.size(); }
     bool           relocated(uint32_t rva) const;
     const Resource* resource(uint32_t type, uint32_t id) const;
 
@@ -114,6 +115,7 @@ private:
     void  parseExports(uint32_t rva, uint32_t size);
     void  parseImports(uint32_t rva, uint32_t size);
     void  parseRelocations(uint32_t rva, uint32_t size);
+    void  finishRelocations();
     void  parseResources(uint32_t rva, uint32_t size);
 };
 

@@ -84,7 +84,7 @@ bool save(cairo_surface_t* s, const std::string& path, std::vector<std::string>&
     return status == CAIRO_STATUS_SUCCESS;
 }
 
-void contactSheet(const ModuleReport& report, Bytes file, const std::string& path, std::vector<std::string>& log)
+void contactSheet(const ModuleReport& report, const PeImage& pe, const std::string& path, std::vector<std::string>& log)
 {
     constexpr double cell = 240, pad = 14, caption = 34, title = 40;
     const size_t count = std::max<size_t>(report.bitmaps.size(), 1);
@@ -109,7 +109,7 @@ void contactSheet(const ModuleReport& report, Bytes file, const std::string& pat
         const double y = title + (i / columns) * (cell + caption + pad);
         checker(cr, x, y, cell, cell, 8);
         std::string why;
-        std::optional<Picture> picture = bitmapPicture(file, b.id, why);
+        std::optional<Picture> picture = bitmapPicture(pe, b.id, why);
         if (picture) {
             cairo_surface_t* s = surfaceOf(*picture);
             // Small bitmaps at their own size (or twice it), large ones fitted.
@@ -143,11 +143,19 @@ void contactSheet(const ModuleReport& report, Bytes file, const std::string& pat
 constexpr double palette[][3] = {{1.0, 0.35, 0.25}, {0.25, 0.85, 1.0}, {1.0, 0.85, 0.2}, {0.5, 1.0, 0.4},
                                  {1.0, 0.45, 0.9},  {0.6, 0.6, 1.0},   {1.0, 0.6, 0.2}, {0.3, 1.0, 0.8}};
 
-void hotSpots(const ModuleReport& report, const Gauge& g, Bytes file, const std::string& path,
+std::string legendLine(const MouseRow& m, size_t row, int32_t bw, int32_t bh)
+{
+    const bool off = m.x < 0 || m.y < 0 || int64_t{m.x} + m.width > bw || int64_t{m.y} + m.height > bh;
+    return "row " + std::to_string(row) + ": box " + std::to_string(m.x) + ", " + std::to_string(m.y) + ", " +
+           std::to_string(m.width) + " x " + std::to_string(m.height) + "; " + respondsWith(m) + "; cursor " +
+           std::to_string(m.cursor) + "; flags " + hex(m.mouseFlags) + (off ? "; lies off the background" : "");
+}
+
+void hotSpots(const ModuleReport& report, const Gauge& g, const PeImage& pe, const std::string& path,
               std::vector<std::string>& log)
 {
     std::string why;
-    std::optional<Picture> background = g.root ? bitmapPicture(file, g.backgroundBitmap, why) : std::nullopt;
+    std::optional<Picture> background = g.root ? bitmapPicture(pe, g.backgroundBitmap, why) : std::nullopt;
     const int32_t bw = background ? background->width : g.backgroundSize ? g.backgroundSize->x : 100;
     const int32_t bh = background ? background->height : g.backgroundSize ? g.backgroundSize->y : 100;
 
@@ -179,7 +187,21 @@ void hotSpots(const ModuleReport& report, const Gauge& g, Bytes file, const std:
     const double scale = extent <= 120 ? 4 : extent <= 200 ? 3 : extent <= 420 ? 2 : 1;
     constexpr double margin = 16, header = 58, line = 18;
     const double legend = line * (static_cast<double>(spots.size()) + 1.5) + (spots.empty() ? line : 0);
-    const int width = static_cast<int>(std::max((right - left) * scale + 2 * margin, 660.0));
+    const std::string title = "\"" + g.name + "\"  " + std::filesystem::path(report.file).filename().string();
+    const std::string caption = "background " + hex(g.backgroundBitmap) + " (" + std::to_string(bw) + " x " +
+                                std::to_string(bh) + ") with its icons in state 0, shown " + number(scale) +
+                                " times; needles, sprites and text not drawn";
+    const std::string source = "mouse areas " + describeAreaSource(g.areaSource);
+    double widest = 0;
+    {
+        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+        cairo_t* m = cairo_create(scratch);
+        widest = std::max({textWidth(m, 15, title, true), textWidth(m, 11, caption), textWidth(m, 11, source)});
+        for (const Spot& spot : spots) widest = std::max(widest, textWidth(m, 11, legendLine(*spot.area, spot.row, bw, bh)) + 16);
+        cairo_destroy(m);
+        cairo_surface_destroy(scratch);
+    }
+    const int width = static_cast<int>(std::max((right - left) * scale, widest) + 2 * margin);
     const int height = static_cast<int>((bottom - top) * scale + 2 * margin + header + legend);
 
     cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -187,12 +209,10 @@ void hotSpots(const ModuleReport& report, const Gauge& g, Bytes file, const std:
     cairo_set_source_rgb(cr, 0.12, 0.12, 0.13);
     cairo_paint(cr);
     cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
-    text(cr, margin, 22, 15, "\"" + g.name + "\"  " + std::filesystem::path(report.file).filename().string(), true);
+    text(cr, margin, 22, 15, title, true);
     cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
-    text(cr, margin, 38, 11, "background " + hex(g.backgroundBitmap) + " (" + std::to_string(bw) + " x " +
-                                 std::to_string(bh) + ") with its icons in state 0, shown " + number(scale) +
-                                 " times; needles, sprites and text not drawn");
-    text(cr, margin, 52, 11, "mouse areas " + describeAreaSource(g.areaSource));
+    text(cr, margin, 38, 11, caption);
+    text(cr, margin, 52, 11, source);
 
     const double ox = margin - left * scale, oy = header + margin - top * scale;
     checker(cr, ox, oy, bw * scale, bh * scale, 8);
@@ -214,7 +234,7 @@ void hotSpots(const ModuleReport& report, const Gauge& g, Bytes file, const std:
     cairo_clip(cr);
     for (const auto& [id, at] : still) {
         std::string unused;
-        std::optional<Picture> p = bitmapPicture(file, id, unused);
+        std::optional<Picture> p = bitmapPicture(pe, id, unused);
         if (!p) continue;
         cairo_surface_t* s = surfaceOf(*p);
         cairo_save(cr);
@@ -271,12 +291,8 @@ void hotSpots(const ModuleReport& report, const Gauge& g, Bytes file, const std:
         cairo_set_source_rgb(cr, c[0], c[1], c[2]);
         cairo_rectangle(cr, margin, ly - 10, 10, 10);
         cairo_fill(cr);
-        const bool off = m.x < 0 || m.y < 0 || int64_t{m.x} + m.width > bw || int64_t{m.y} + m.height > bh;
         cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
-        text(cr, margin + 16, ly, 11,
-             "row " + std::to_string(spots[k].row) + ": box " + std::to_string(m.x) + ", " + std::to_string(m.y) + ", " +
-                 std::to_string(m.width) + " x " + std::to_string(m.height) + "; " + respondsWith(m) + "; cursor " +
-                 std::to_string(m.cursor) + "; flags " + hex(m.mouseFlags) + (off ? "; lies off the background" : ""));
+        text(cr, margin + 16, ly, 11, legendLine(m, spots[k].row, bw, bh));
         ly += line;
     }
     cairo_destroy(cr);
@@ -306,13 +322,14 @@ std::vector<std::string> writePictures(const ModuleReport& report, Bytes file, c
         log.push_back("cannot create " + folder + ": " + ec.message());
         return log;
     }
+    const PeImage pe = PeImage::parse(file);
     const std::string module = safeFileName(std::filesystem::path(report.file).stem().string());
-    contactSheet(report, file, (std::filesystem::path(folder) / (module + "-bitmaps.png")).string(), log);
+    contactSheet(report, pe, (std::filesystem::path(folder) / (module + "-bitmaps.png")).string(), log);
     std::map<std::string, int> used;
     for (const Gauge& g : report.gauges) {
         std::string name = module + "-" + safeFileName(g.name);
         if (used[name]++ > 0) name += "-" + std::to_string(used[name]);
-        hotSpots(report, g, file, (std::filesystem::path(folder) / (name + "-areas.png")).string(), log);
+        hotSpots(report, g, pe, (std::filesystem::path(folder) / (name + "-areas.png")).string(), log);
     }
     return log;
 }

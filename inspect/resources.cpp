@@ -5,6 +5,7 @@ namespace gau {
 namespace {
 
 constexpr int32_t maxSide = 16384;
+constexpr int64_t maxPixels = 16 << 20;
 
 } // namespace
 
@@ -68,7 +69,8 @@ std::optional<Picture> decodeDib(Bytes dib, std::string& why)
         why = std::to_string(bpp) + " bits per pixel are not drawn";
         return std::nullopt;
     }
-    if (h->width == 0 || h->height == 0 || h->width > maxSide || h->height > maxSide) {
+    if (h->width == 0 || h->height == 0 || h->width > maxSide || h->height > maxSide ||
+        int64_t{h->width} * h->height > maxPixels) {
         why = "a bitmap of " + std::to_string(h->width) + " x " + std::to_string(h->height) + " pixels is not drawn";
         return std::nullopt;
     }

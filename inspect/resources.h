@@ -32,8 +32,9 @@ struct Picture {
     std::vector<uint32_t> pixels = {};
 };
 
-// Uncompressed bitmaps of 1, 4, 8, 24 or 32 bits per pixel, at most
-// 16384 x 16384 pixels; anything else gives nothing and the reason.
+// Uncompressed bitmaps of 1, 4, 8, 24 or 32 bits per pixel, at most 16384
+// pixels a side and 16 million in all; anything else gives nothing and the
+// reason.
 std::optional<Picture> decodeDib(Bytes dib, std::string& why);
 
 struct VersionInfo {

@@ -15,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text = gau::textReport(report);
     const std::string json = gau::jsonReport(report);
     if (text.empty() || json.empty()) std::abort();
+    const gau::PeImage image = gau::PeImage::parse(bytes);
     for (const gau::BitmapInfo& b : report.bitmaps) {
         std::string why;
-        (void)gau::bitmapPicture(bytes, b.id, why);
+        (void)gau::bitmapPicture(image, b.id, why);
     }
     return 0;
 }
