@@ -29,34 +29,34 @@ struct LineReader {
     {
         uint32_t t = 0;
         if (!tokenOf(w[k], t))
-            fail(file, line, "unknown variable \"" + std::string(w[k]) + "\" (a token number or a friendly name)");
+            fail(file, line, "unknown variable " + quoted(w[k]) + " (a token number or a friendly name)");
         return t;
     }
     double number(size_t k) const
     {
         double v = 0;
-        if (!readDouble(w[k], v)) fail(file, line, "\"" + std::string(w[k]) + "\" is not a number");
+        if (!readDouble(w[k], v)) fail(file, line, quoted(w[k]) + " is not a number");
         return v;
     }
     int coordinate(size_t k) const
     {
         int v = 0;
         if (!readInt(w[k], v) || v < -maxCoordinate || v > maxCoordinate)
-            fail(file, line, "\"" + std::string(w[k]) + "\" is not a pixel position");
+            fail(file, line, quoted(w[k]) + " is not a pixel position");
         return v;
     }
     int count(size_t k) const
     {
         int v = 0;
         if (!readInt(w[k], v) || v < 1 || v > maxCount)
-            fail(file, line, "\"" + std::string(w[k]) + "\" is not a count from 1 to 100000");
+            fail(file, line, quoted(w[k]) + " is not a count from 1 to 100000");
         return v;
     }
     bool onOff(size_t k) const
     {
         if (sameWord(w[k], "on")) return true;
         if (sameWord(w[k], "off")) return false;
-        fail(file, line, "expected on or off, not \"" + std::string(w[k]) + "\"");
+        fail(file, line, "expected on or off, not " + quoted(w[k]));
     }
 };
 
@@ -108,7 +108,7 @@ Scenario parseScenario(std::string_view text, const std::string& file)
             r.expect(2, 2, "fail <failure key> on|off");
             e.kind = Kind::fail;
             if (!readUnsigned(r.w[1], e.failureKey) || e.failureKey == 0)
-                fail(file, line, "\"" + std::string(r.w[1]) + "\" is not a failure key");
+                fail(file, line, quoted(r.w[1]) + " is not a failure key");
             e.on = r.onOff(2);
         } else if (sameWord(command, "press") || sameWord(command, "move") || sameWord(command, "click")) {
             r.expect(2, 2, "press|move|click <x> <y>");
@@ -130,7 +130,7 @@ Scenario parseScenario(std::string_view text, const std::string& file)
             e.last = r.number(3);
             e.count = r.count(4);
         } else {
-            fail(file, line, "unknown command \"" + std::string(command) + "\"");
+            fail(file, line, "unknown command " + quoted(command));
         }
         scenario.events.push_back(e);
     }

@@ -84,6 +84,16 @@ bool readDouble(std::string_view s, double& value)
     return !s.empty() && ec == std::errc() && end == s.data() + s.size() && value - value == 0;
 }
 
+std::string quoted(std::string_view s)
+{
+    std::string q;
+    q.reserve(s.size() + 2);
+    q += '"';
+    q.append(s);
+    q += '"';
+    return q;
+}
+
 std::string numberText(double value)
 {
     if (value != value) return "nan";

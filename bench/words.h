@@ -19,6 +19,9 @@ bool readInt(std::string_view s, int& value);
 bool readUnsigned(std::string_view s, uint32_t& value); // decimal, or hexadecimal after 0x
 bool readDouble(std::string_view s, double& value);
 
+// The text in double quotes, for messages.
+std::string quoted(std::string_view s);
+
 // Shortest text that reads back as the same double ("nan", "inf", "-inf" too).
 std::string numberText(double value);
 
