@@ -89,20 +89,20 @@ void element(std::string& out, const Element& e, uint32_t version, int depth)
     out += "\n";
     if (e.text) {
         const TextFacts& t = *e.text;
-        out += indent + "    text box " + std::to_string(t.width) + " x " + std::to_string(t.height) + ", " +
+        out += indent + "  - text box " + std::to_string(t.width) + " x " + std::to_string(t.height) + ", " +
                std::to_string(t.characterCount) + " characters, colour " + hex(t.textColor) + " on " + hex(t.backColor) +
                ", highlight " + hex(t.highlightColor) + ", font \"" + printable(t.fontName) + "\" weight " +
                std::to_string(t.fontWeight) + " charset " + std::to_string(t.fontCharset) + ", format " + hex(t.textFlags) +
                "\n";
     }
     if (e.hasFailures) {
-        out += indent + "    failures:";
+        out += indent + "  - failures:";
         for (const FailureRow& f : e.failures) out += " key " + std::to_string(f.key) + " action " + std::to_string(f.action) + ";";
         out += " end row action " + std::to_string(e.failureEndAction) + "\n";
     }
     if (e.needle && (e.needle->hasScaleTable || e.needle->scaleRowCount != 0)) {
         const NeedleFacts& n = *e.needle;
-        out += indent + "    scale, " + std::to_string(n.scaleRowCount) + " rows (face point = value)";
+        out += indent + "  - scale, " + std::to_string(n.scaleRowCount) + " rows (face point = value)";
         if (!n.hasScaleTable) out += ", but no table";
         for (size_t i = 0; i < n.scale.size(); ++i) {
             out += i % 5 == 0 ? "\n" + indent + "      " : "  ";
