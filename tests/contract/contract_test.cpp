@@ -46,7 +46,11 @@ std::set<std::string> definedDynamicSymbols(const std::string& path)
         auto* sym = reinterpret_cast<const Elf64_Sym*>(f.data() + sh[i].sh_offset);
         for (size_t s = 0; s < sh[i].sh_size / sizeof(Elf64_Sym); ++s) {
             if (sym[s].st_shndx == SHN_UNDEF || ELF64_ST_BIND(sym[s].st_info) == STB_LOCAL) continue;
-            if (sym[s].st_name < strings.sh_size) names.insert(f.data() + strings.sh_offset + sym[s].st_name);
+            if (sym[s].st_name >= strings.sh_size) continue;
+            std::string name = f.data() + strings.sh_offset + sym[s].st_name;
+            // AddressSanitizer marks every global of a sanitized build with an
+            // exported indicator of its own; it is the runtime's, not the module's.
+            if (name.rfind("__odr_asan", 0) != 0) names.insert(name);
         }
     }
     return names;
