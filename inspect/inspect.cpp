@@ -596,13 +596,16 @@ std::vector<std::pair<uint32_t, std::vector<MouseRow>>> Reader::scanAreaLists()
         // Only what the file holds: a list of zeros would not be well formed.
         const uint64_t inFile = s.rawOffset < pe_.fileSize() ? pe_.fileSize() - s.rawOffset : 0;
         const uint64_t end = uint64_t{s.virtualAddress} + std::min<uint64_t>({s.rawSize, s.span(), inFile});
-        for (uint64_t at = (uint64_t{s.virtualAddress} + 3) & ~uint64_t{3}; at + 4 * L::MouseArea::size <= end; at += 4) {
+        const uint64_t start = (uint64_t{s.virtualAddress} + 3) & ~uint64_t{3};
+        if (end < start + 4 * L::MouseArea::size) continue;
+        const std::optional<Bytes> bytes = pe_.fileBytes(static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
+        if (!bytes) continue;
+        for (uint64_t at = 0; at + 4 * L::MouseArea::size <= bytes->size() && start + at < UINT32_MAX - 0xFFFF; at += 4) {
             // Cheap first test: a parent row starts with 1 and has cursor -1.
-            if (pe_.u32(static_cast<uint32_t>(at)) != 1u ||
-                pe_.u32(static_cast<uint32_t>(at + L::MouseArea::cursor)) != 0xFFFFFFFFu)
+            if (readAt<uint32_t>(*bytes, at) != 1u || readAt<uint32_t>(*bytes, at + L::MouseArea::cursor) != 0xFFFFFFFFu)
                 continue;
-            if (std::optional<std::vector<MouseRow>> list = wellFormedListAt(static_cast<uint32_t>(at)))
-                lists.push_back({static_cast<uint32_t>(at), std::move(*list)});
+            if (std::optional<std::vector<MouseRow>> list = wellFormedListAt(static_cast<uint32_t>(start + at)))
+                lists.push_back({static_cast<uint32_t>(start + at), std::move(*list)});
         }
     }
     return lists;

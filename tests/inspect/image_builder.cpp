@@ -242,17 +242,23 @@ std::vector<uint8_t> ImageBuilder::build() const
         const uint32_t root = directory(static_cast<uint32_t>(tree.size()));
         uint32_t t = 0;
         for (const auto& [type, ids] : tree) {
-            const uint32_t names = directory(static_cast<uint32_t>(ids.size()));
+            const uint32_t extra = type == 2 ? repeats_ : 0;
+            const uint32_t names = directory(static_cast<uint32_t>(ids.size()) + extra);
             put32(rs, root + 16 + 8 * t, type);
             put32(rs, root + 20 + 8 * t, 0x80000000u | names);
-            uint32_t n = 0;
+            uint32_t n = 0, first = 0;
             for (const auto& [id, bytes] : ids) {
                 const uint32_t languages = directory(1);
                 put32(rs, names + 16 + 8 * n, id);
                 put32(rs, names + 20 + 8 * n, 0x80000000u | languages);
                 put32(rs, languages + 16, 0x409);
                 leaves.push_back({languages + 20, &bytes});
+                if (n == 0) first = languages;
                 ++n;
+            }
+            for (uint32_t k = 0; k < extra; ++k, ++n) {
+                put32(rs, names + 16 + 8 * n, ids.begin()->first);
+                put32(rs, names + 20 + 8 * n, 0x80000000u | first);
             }
             ++t;
         }

@@ -40,6 +40,9 @@ public:
     // field on a see-through (black) surround.
     void bitmap(uint32_t id, int32_t width, int32_t height);
     void version(const std::map<std::string, std::string>& strings);
+    // `count` further entries in the bitmap directory, each naming the first
+    // bitmap again (a tree that fans out onto one leaf).
+    void repeatFirstBitmap(uint32_t count) { repeats_ = count; }
 
     std::vector<uint8_t> build() const;
 
@@ -53,6 +56,7 @@ private:
     std::map<std::string, uint32_t>    exports_;
     std::map<uint32_t, std::vector<uint8_t>> bitmaps_;
     std::vector<uint8_t>               version_;
+    uint32_t                           repeats_ = 0;
 };
 
 // A complete small module: one gauge "test.gauge" (version 610 or 700) with a

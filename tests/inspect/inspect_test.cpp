@@ -267,6 +267,16 @@ const std::vector<Damage> damages = {
     {"an export directory claiming a million names", Version::v610, {},
      [](auto& f, auto&) { put32(f, get32(f, sectionTable + 40 * 2 + 20) + 24, 1000000); }, "", "claims 1000000 names",
      false},
+    {"a resource tree fanning out onto one damaged leaf", Version::v610,
+     [](SmallModule& m) { m.image.repeatFirstBitmap(6000); },
+     [](auto& f, auto&) {
+         // Bitmap 0x1000's header (size 40, 40 x 30) gets an impossible size.
+         const uint8_t header[12] = {40, 0, 0, 0, 40, 0, 0, 0, 30, 0, 0, 0};
+         auto at = std::search(f.begin(), f.end(), std::begin(header), std::end(header));
+         ASSERT_NE(at, f.end());
+         *at = 7;
+     },
+     "", "the resource tree has more than 4096 entries"},
     {"an icon claiming a billion states", Version::v610,
      [](SmallModule& m) { m.image.set32(m.icon + L::Icon::stateCount, 1000000000); }, {}, "", ""},
     {"control characters and quotes in the gauge name", Version::v610,
@@ -294,6 +304,23 @@ TEST(Inspect, DamagedFilesGiveAnErrorOrNameWhatCouldNotBeRead)
         }
         expectPrintable(r);
     }
+}
+
+TEST(Inspect, AFaultRepeatedByADamagedTableIsSaidOnceWithItsCount)
+{
+    SmallModule m = test_image::smallModule(Version::v610, [](SmallModule& s) { s.image.repeatFirstBitmap(6000); });
+    const uint8_t header[12] = {40, 0, 0, 0, 40, 0, 0, 0, 30, 0, 0, 0};
+    auto at = std::search(m.file.begin(), m.file.end(), std::begin(header), std::end(header));
+    ASSERT_NE(at, m.file.end());
+    *at = 7;
+    const gau::ModuleReport r = inspect(m.file);
+    const std::string fault = "bitmap 0x1000: bitmap header size 7 is not one of 12, 40, 108 or 124";
+    size_t said = 0;
+    for (const std::string& p : r.problems) said += p.rfind(fault, 0) == 0;
+    EXPECT_EQ(said, 1u) << gau::textReport(r).substr(0, 3000);
+    // Every entry of the tree counts towards the 4096: the type entry, then a
+    // name and a language entry per leaf, so 0x1000 and 2043 of its repeats.
+    EXPECT_TRUE(anyContains(r.problems, fault + " (2044 times)")) << gau::textReport(r);
 }
 
 TEST(Inspect, ALoopIsReportedAndTheRestOfTheTreeStillRead)
@@ -354,7 +381,7 @@ TEST(Inspect, DecodesBitmapsBottomUpWithTheirPalette)
 {
     const SmallModule m = test_image::smallModule(Version::v610);
     std::string why;
-    const std::optional<gau::Picture> p = gau::bitmapPicture(m.file, 0x1000, why);
+    const std::optional<gau::Picture> p = gau::bitmapPicture(gau::PeImage::parse(m.file), 0x1000, why);
     ASSERT_TRUE(p) << why;
     ASSERT_EQ(p->width, 40);
     ASSERT_EQ(p->height, 30);
