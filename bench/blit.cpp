@@ -1,5 +1,6 @@
 // Upright bitmaps: backgrounds, icons, sliders.
 #include "raster.h"
+#include "span.h"
 #include "trig.h"
 
 namespace bench {
@@ -37,18 +38,29 @@ void blit(const Surface& s, const Bitmap& bitmap, double x, double y)
     // Bitmap column and row under a displayed pixel centre, in 32.32 fixed point.
     const int64_t du = toFixed(1.0 / s.scaleX), dv = toFixed(1.0 / s.scaleY);
     const int64_t u0 = toFixed((c.x0 - s.originX + 0.5) / s.scaleX - x);
-    int64_t v = toFixed((c.y0 - s.originY + 0.5) / s.scaleY - y);
-    for (int py = c.y0; py < c.y1; ++py, v += dv) {
-        const int64_t row = v >> 32;
-        if (row < 0 || row >= bitmap.height) continue;
-        const uint32_t* src = bitmap.pixels.data() + row * bitmap.width;
-        uint32_t* dst = &s.target->at(0, py);
-        int64_t u = u0;
-        for (int px = c.x0; px < c.x1; ++px, u += du) {
-            const int64_t column = u >> 32;
-            if (column < 0 || column >= bitmap.width) continue;
-            const uint32_t p = src[column];
-            if (p != clearPixel) dst[px] = p;
+    const int64_t v0 = toFixed((c.y0 - s.originY + 0.5) / s.scaleY - y);
+    // Only the displayed rows and columns whose centres fall on the bitmap.
+    int64_t r0 = 0, r1 = c.y1 - c.y0, k0 = 0, k1 = c.x1 - c.x0;
+    narrowSpan(v0, dv, bitmap.height, r0, r1);
+    narrowSpan(u0, du, bitmap.width, k0, k1);
+    if (k0 >= k1) return;
+    const int64_t uFirst = u0 + k0 * du;
+    for (int64_t r = r0; r < r1; ++r) {
+        const uint32_t* src = bitmap.pixels.data() + ((v0 + r * dv) >> 32) * bitmap.width;
+        uint32_t* dst = &s.target->at(c.x0, c.y0 + static_cast<int>(r));
+        if (du == int64_t(1) << 32) {
+            // One bitmap pixel per displayed pixel: a straight run.
+            const uint32_t* from = src + (uFirst >> 32) - k0;
+            for (int64_t k = k0; k < k1; ++k) {
+                const uint32_t p = from[k];
+                dst[k] = p != clearPixel ? p : dst[k];
+            }
+        } else {
+            int64_t u = uFirst;
+            for (int64_t k = k0; k < k1; ++k, u += du) {
+                const uint32_t p = src[u >> 32];
+                if (p != clearPixel) dst[k] = p;
+            }
         }
     }
 }

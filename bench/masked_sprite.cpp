@@ -1,6 +1,7 @@
 // A texture turned behind a window mask: the altimeter's pressure card, the
 // compass's course ring.
 #include "raster.h"
+#include "span.h"
 #include "trig.h"
 
 namespace bench {
@@ -36,14 +37,19 @@ void maskedSprite(const Surface& s, const Bitmap& texture, const Bitmap& mask, i
         const double dx = gx - cx, dy = gy - cy;
         int64_t u = toFixed(tx + (cosine * dx - sine * dy) / textureScaleX);
         int64_t v = toFixed(ty + (sine * dx + cosine * dy) / textureScaleY);
-        uint32_t* dst = &s.target->at(0, py);
-        for (int px = c.x0; px < c.x1; ++px, m += dmDx, u += duDx, v += dvDx) {
-            const int64_t maskColumn = m >> 32;
-            if (maskColumn < 0 || maskColumn >= mask.width || maskLine[maskColumn] != maskShowsPixel) continue;
-            const int64_t column = u >> 32, row = v >> 32;
-            if (column < 0 || column >= texture.width || row < 0 || row >= texture.height) continue;
-            const uint32_t p = texture.pixels[row * texture.width + column];
-            if (p != clearPixel) dst[px] = p;
+        // Only the columns at which the mask and the texture both lie under the pixel.
+        int64_t k0 = 0, k1 = c.x1 - c.x0;
+        narrowSpan(m, dmDx, mask.width, k0, k1);
+        narrowSpan(u, duDx, texture.width, k0, k1);
+        narrowSpan(v, dvDx, texture.height, k0, k1);
+        uint32_t* dst = &s.target->at(c.x0, py);
+        m += k0 * dmDx;
+        u += k0 * duDx;
+        v += k0 * dvDx;
+        for (int64_t k = k0; k < k1; ++k, m += dmDx, u += duDx, v += dvDx) {
+            if (maskLine[m >> 32] != maskShowsPixel) continue;
+            const uint32_t p = texture.pixels[(v >> 32) * texture.width + (u >> 32)];
+            if (p != clearPixel) dst[k] = p;
         }
     }
 }

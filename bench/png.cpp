@@ -1,6 +1,7 @@
 // PNG and animated PNG output. Each frame is compressed by stb_image_write,
 // built from the same source on both platforms, so equal pixels give equal
 // bytes; the animation is put together here from the frames' chunks.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,10 +71,7 @@ std::vector<Chunk> chunksOf(const std::vector<uint8_t>& png)
 
 Image::Image(int w, int h, uint32_t fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
 
-void Image::fill(uint32_t pixel)
-{
-    for (uint32_t& p : pixels) p = pixel;
-}
+void Image::fill(uint32_t pixel) { std::fill(pixels.begin(), pixels.end(), pixel); }
 
 std::vector<uint8_t> encodePng(const Image& image)
 {
@@ -152,7 +150,7 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) throw Error("cannot create " + path);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (std::fclose(f) != 0 || !written) throw Error("cannot write " + path);
 }
 

@@ -1,5 +1,6 @@
 // Bitmaps turned about a pivot: needles, the compass card, the starter knob.
 #include "raster.h"
+#include "span.h"
 #include "trig.h"
 
 namespace bench {
@@ -37,12 +38,16 @@ void rotatedBlit(const Surface& s, const Bitmap& bitmap, int pivotX, int pivotY,
         const double dy = (py - s.originY + 0.5) * stepY - cy;
         int64_t u = toFixed(pivotX + 0.5 + cosine * dx + sine * dy);
         int64_t v = toFixed(pivotY + 0.5 - sine * dx + cosine * dy);
-        uint32_t* dst = &s.target->at(0, py);
-        for (int px = c.x0; px < c.x1; ++px, u += duDx, v += dvDx) {
-            const int64_t column = u >> 32, row = v >> 32;
-            if (column < 0 || column >= bitmap.width || row < 0 || row >= bitmap.height) continue;
-            const uint32_t p = bitmap.pixels[row * bitmap.width + column];
-            if (p != clearPixel) dst[px] = p;
+        // Only the columns at which both coordinates fall on the bitmap.
+        int64_t k0 = 0, k1 = c.x1 - c.x0;
+        narrowSpan(u, duDx, bitmap.width, k0, k1);
+        narrowSpan(v, dvDx, bitmap.height, k0, k1);
+        uint32_t* dst = &s.target->at(c.x0, py);
+        u += k0 * duDx;
+        v += k0 * dvDx;
+        for (int64_t k = k0; k < k1; ++k, u += duDx, v += dvDx) {
+            const uint32_t p = bitmap.pixels[(v >> 32) * bitmap.width + (u >> 32)];
+            if (p != clearPixel) dst[k] = p;
         }
     }
 }
