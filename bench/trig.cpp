@@ -81,6 +81,10 @@ void sinCosDegrees(double degrees, double& sine, double& cosine)
         sine = cosine = degrees - degrees; // NaN
         return;
     }
+    // Past 2^52 whole turns the reduction below keeps no digit of the turn
+    // and its quarter count overflows an int; fmod's remainder is exact, so
+    // both builds still agree.
+    if (degrees >= 360.0 * twoTo52 || degrees <= -360.0 * twoTo52) degrees = std::fmod(degrees, 360.0);
     // Into [0, 360), then to the nearest quarter turn and a rest in [-45, 45].
     double turn = degrees - 360.0 * floorExact(degrees / 360.0);
     if (turn >= 360.0) turn -= 360.0;

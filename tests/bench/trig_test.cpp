@@ -52,6 +52,31 @@ TEST(Trig, NonFiniteAnglesGiveNaN)
     }
 }
 
+TEST(Trig, HugeAnglesReduceExactly)
+{
+    // An altimeter card fed a pressure setting of 1e300 turns by some 1e302
+    // degrees; past 2^52 turns the angle is reduced with an exact remainder.
+    struct Case {
+        double degrees;
+        const char* why;
+    } cases[] = {
+        {5.28717e283, "the card angle that once overflowed the quarter count"},
+        {1e300, "huge"},
+        {-1e300, "huge, backwards"},
+        {std::numeric_limits<double>::max(), "the largest double"},
+        {360.0 * 4503599627370496.0, "2^52 whole turns: the first angle reduced this way"},
+        {-360.0 * 4503599627370496.0 * 3, "three times as many, backwards"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        double s = 0, k = 0;
+        bench::sinCosDegrees(c.degrees, s, k);
+        const double r = std::fmod(c.degrees, 360.0) * (3.14159265358979323846 / 180.0);
+        EXPECT_NEAR(s, std::sin(r), 1e-14);
+        EXPECT_NEAR(k, std::cos(r), 1e-14);
+    }
+}
+
 TEST(Trig, DirectionAgreesWithTheLibraryInEveryQuadrant)
 {
     struct Case {
