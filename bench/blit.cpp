@@ -25,7 +25,16 @@ bool clipTo(Clip& c, double left, double top, double right, double bottom)
     return true;
 }
 
-int64_t toFixed(double value) { return static_cast<int64_t>(floorExact(value * 4294967296.0)); }
+int64_t toFixed(double value)
+{
+    // The callers keep their values within the bitmaps' reach; the bounds only
+    // keep a stray value defined (NaN gives 0).
+    const double fixed = floorExact(value * 4294967296.0);
+    constexpr double limit = 4611686018427387904.0; // 2^62
+    if (!(fixed > -limit)) return fixed != fixed ? 0 : -(int64_t(1) << 62);
+    if (!(fixed < limit)) return int64_t(1) << 62;
+    return static_cast<int64_t>(fixed);
+}
 
 void blit(const Surface& s, const Bitmap& bitmap, double x, double y)
 {

@@ -15,17 +15,31 @@ void maskedSprite(const Surface& s, const Bitmap& texture, const Bitmap& mask, i
                         textureScaleY != 0 && textureScaleX - textureScaleX == 0 && textureScaleY - textureScaleY == 0;
     if (!usable) return;
 
-    // Only the mask's rectangle can show anything.
+    // Only where the mask's rectangle and the turned texture's meet can
+    // anything show.
     Clip c = clipOf(s);
     const double left = s.originX + maskX * s.scaleX, top = s.originY + maskY * s.scaleY;
     const double right = left + mask.width * s.scaleX, bottom = top + mask.height * s.scaleY;
     if (!clipTo(c, left, top, right, bottom)) return;
-
-    // Texture point = centre pixel + S^-1 R(degrees) (background point - centre):
-    // the texture turns counter-clockwise on screen as the angle grows.
-    const double stepX = 1.0 / s.scaleX, stepY = 1.0 / s.scaleY;
+    // Forward: background point = centre + R(-degrees) S (texture point - centre pixel).
     const double cx = centreX + 0.5, cy = centreY + 0.5;
     const double tx = texture.width / 2 + 0.5, ty = texture.height / 2 + 0.5;
+    double tLeft = 1e300, tRight = -1e300, tTop = 1e300, tBottom = -1e300;
+    for (int corner = 0; corner < 4; ++corner) {
+        const double bx = ((corner & 1 ? texture.width : 0) - tx) * textureScaleX;
+        const double by = ((corner & 2 ? texture.height : 0) - ty) * textureScaleY;
+        const double gx = s.originX + (cx + cosine * bx + sine * by) * s.scaleX;
+        const double gy = s.originY + (cy - sine * bx + cosine * by) * s.scaleY;
+        tLeft = gx < tLeft ? gx : tLeft;
+        tRight = gx > tRight ? gx : tRight;
+        tTop = gy < tTop ? gy : tTop;
+        tBottom = gy > tBottom ? gy : tBottom;
+    }
+    if (!clipTo(c, tLeft, tTop, tRight, tBottom)) return;
+
+    // Inverse: texture point = centre pixel + S^-1 R(degrees) (background point - centre):
+    // the texture turns counter-clockwise on screen as the angle grows.
+    const double stepX = 1.0 / s.scaleX, stepY = 1.0 / s.scaleY;
     const int64_t duDx = toFixed(cosine * stepX / textureScaleX), dvDx = toFixed(sine * stepX / textureScaleY);
     const int64_t dmDx = toFixed(stepX);
     for (int py = c.y0; py < c.y1; ++py) {
