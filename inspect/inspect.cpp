@@ -14,13 +14,6 @@ namespace L = layout32;
 
 namespace {
 
-std::string hex(uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
-
 // The largest record a reader takes in one piece (a text field, 324 bytes).
 constexpr uint32_t maxRecord = 336;
 

@@ -17,14 +17,15 @@ constexpr uint32_t maxResources    = 4096;
 constexpr uint32_t maxNameLength   = 512;
 constexpr uint32_t maxRelocations  = 1 << 20;
 
+
+} // namespace
+
 std::string hex(uint64_t value)
 {
     char text[24];
     std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
     return text;
 }
-
-} // namespace
 
 PeImage PeImage::parse(Bytes file)
 {

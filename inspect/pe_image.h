@@ -15,6 +15,9 @@ namespace gau {
 
 using Bytes = std::span<const uint8_t>;
 
+// A number as the tables write identifiers, flags and addresses: "0x1F".
+std::string hex(uint64_t value);
+
 // Little-endian value at `offset`, or nothing when it does not fit.
 template <class T>
 std::optional<T> readAt(Bytes bytes, uint64_t offset)

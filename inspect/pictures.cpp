@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include "art.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,13 +16,6 @@
 namespace gau {
 
 namespace {
-
-std::string hex(uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
 
 // A Cairo surface of the picture; pure black, the see-through colour, becomes
 // transparent so what lies below shows through.
@@ -58,8 +53,7 @@ void checker(cairo_t* cr, double x, double y, double w, double h, double cell)
 
 void text(cairo_t* cr, double x, double y, double size, const std::string& s, bool bold = false)
 {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
+    art::selectFont(cr, bold ? art::Font::sansBold : art::Font::sans, size);
     cairo_move_to(cr, x, y);
     // Cairo expects UTF-8; names from the file are shown in plain ASCII.
     std::string ascii;
@@ -69,8 +63,7 @@ void text(cairo_t* cr, double x, double y, double size, const std::string& s, bo
 
 double textWidth(cairo_t* cr, double size, const std::string& s, bool bold = false)
 {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
+    art::selectFont(cr, bold ? art::Font::sansBold : art::Font::sans, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, s.c_str(), &e);
     return e.x_advance;
