@@ -9,6 +9,10 @@
 //            of every module side by side
 // --seconds  how long each case is timed (default 1)
 // --save     writes the panel's pictures, bench and Cairo, at 1x and 2x
+// --count n  instead of timing: n frames of the whole panel at 1x by each
+//            renderer, for callgrind (--collect-atstart=no) to count; one
+//            dump each, labelled "bench" and "cairo"
+
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -18,6 +22,7 @@
 
 #include "bench.h"
 #include "cairo_compositor.h"
+#include "callgrind.h"
 #include "flight.h"
 #include "panel_config.h"
 #include "report.h"
@@ -158,6 +163,38 @@ Rates measure(bench::Bench& b, double seconds, bench::Image* benchPicture = null
     return r;
 }
 
+// n frames by each renderer, each counted by callgrind on its own.
+int count(const Layout& layout, int frames)
+{
+    auto b = benchFor(layout, layout.gauges, 1);
+    bench::Image picture(std::max(b->panelWidth(), 1), std::max(b->panelHeight(), 1));
+    perf::CairoCompositor cairo(*b);
+    for (size_t n = 0; n < 16; ++n) { // bitmaps converted, caches warm
+        flight().fly(*b, n);
+        b->update();
+        for (const auto& g : b->gauges()) g->drawOnto(picture);
+        cairo.draw();
+    }
+    for (const char* renderer : {"bench", "cairo"}) {
+        const bool byBench = renderer[0] == 'b';
+        CALLGRIND_ZERO_STATS;
+        for (int n = 0; n < frames; ++n) {
+            flight().fly(*b, static_cast<size_t>(n));
+            CALLGRIND_TOGGLE_COLLECT;
+            b->update();
+            if (byBench) {
+                picture.fill(bench::clearPixel);
+                for (const auto& g : b->gauges()) g->drawOnto(picture);
+            } else {
+                cairo.draw();
+            }
+            CALLGRIND_TOGGLE_COLLECT;
+        }
+        CALLGRIND_DUMP_STATS_AT(renderer);
+    }
+    return 0;
+}
+
 std::string rate(double fps) { return perf::grouped(static_cast<uint64_t>(fps + 0.5)) + " fps"; }
 std::string beside(const Rates& r) { return "Cairo " + rate(r.cairo) + ", " + perf::fixed(r.bench / r.cairo, 2) + "x"; }
 
@@ -203,6 +240,7 @@ int main(int argc, char** argv)
 {
     std::string panel, save;
     double seconds = 1;
+    int frames = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--panel" && i + 1 < argc) {
@@ -211,12 +249,15 @@ int main(int argc, char** argv)
             seconds = std::atof(argv[++i]);
         } else if (a == "--save" && i + 1 < argc) {
             save = argv[++i];
+        } else if (a == "--count" && i + 1 < argc) {
+            frames = std::atoi(argv[++i]);
         } else {
-            std::cerr << "usage: gauge-perf-draw [--panel <panel.cfg>] [--seconds <s>] [--save <folder>]\n";
+            std::cerr << "usage: gauge-perf-draw [--panel <panel.cfg>] [--seconds <s>] [--save <folder>] [--count <n>]\n";
             return 2;
         }
     }
     try {
+        if (frames > 0) return count(panel.empty() ? sideBySide() : fromPanelConfig(panel), frames);
         return run(panel, seconds, save);
     } catch (const std::exception& e) {
         std::cerr << "gauge-perf-draw: " << e.what() << "\n";

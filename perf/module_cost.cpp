@@ -12,14 +12,6 @@
 //       counted during the timed loops, which must be none.
 #include <benchmark/benchmark.h>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-// Without the client requests, count with --toggle-collect=perf::updateGauges*.
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(label) ((void)(label))
-#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -30,6 +22,7 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "callgrind.h"
 #include "module_panel.h"
 #include "report.h"
 
