@@ -29,7 +29,7 @@ std::optional<T> readAt(Bytes bytes, uint64_t offset)
 }
 
 struct Section {
-    std::string name = {};
+    std::string name            = {};
     uint32_t    virtualAddress  = 0;
     uint32_t    virtualSize     = 0;
     uint32_t    rawOffset       = 0;
@@ -43,14 +43,14 @@ struct Section {
 };
 
 struct Export {
-    std::string name = {};
+    std::string name      = {};
     uint32_t    ordinal   = 0;
     uint32_t    rva       = 0;
     bool        forwarded = false;
 };
 
 struct ImportedLibrary {
-    std::string              name = {};
+    std::string              name      = {};
     std::vector<std::string> functions = {}; // by name, or "#<ordinal>"
 };
 
@@ -58,7 +58,7 @@ struct ImportedLibrary {
 struct Resource {
     uint32_t    type     = 0;
     uint32_t    id       = 0; // 0 when the resource is named by a string
-    std::string name = {};         // the string name, if any
+    std::string name     = {};         // the string name, if any
     uint32_t    language = 0;
     uint32_t    rva      = 0;
     uint32_t    size     = 0;
@@ -71,7 +71,7 @@ public:
     // `problems` and the parts that could be read stay usable.
     static PeImage parse(Bytes file);
 
-    std::string              error = {};
+    std::string              error    = {};
     std::vector<std::string> problems = {};
 
     uint16_t machine            = 0;
@@ -82,11 +82,11 @@ public:
     uint32_t sizeOfHeaders      = 0;
     uint32_t entryPoint         = 0;
 
-    std::vector<Section>         sections = {};
-    std::vector<Export>          exports = {};
-    std::vector<ImportedLibrary> imports = {};
-    std::vector<Resource>        resources = {};
-    std::vector<uint32_t>        relocations = {}; // sorted addresses (RVA) of the 32-bit words the loader moves
+    std::vector<Section>         sections               = {};
+    std::vector<Export>          exports                = {};
+    std::vector<ImportedLibrary> imports                = {};
+    std::vector<Resource>        resources              = {};
+    std::vector<uint32_t>        relocations            = {}; // sorted addresses (RVA) of the 32-bit words the loader moves
     bool                         hasRelocationDirectory = false;
 
     bool ok() const { return error.empty(); }

@@ -27,9 +27,9 @@ struct Callback {
 
 // A variable binding (an element's source, or one axis of a slider or sprite).
 struct Binding {
-    std::string           role = {}; // "source", "x", "y", "angle", "text 1".."text 3"
-    uint32_t              token = 0;
-    std::optional<double> scale = {};
+    std::string           role     = {}; // "source", "x", "y", "angle", "text 1".."text 3"
+    uint32_t              token    = 0;
+    std::optional<double> scale    = {};
     Callback              callback = {};
 };
 
@@ -44,11 +44,11 @@ struct FailureRow {
 };
 
 struct NeedleFacts {
-    Point                 extentPoint = {};
+    Point                 extentPoint       = {};
     uint32_t              scaleRowCount     = 0;
     int32_t               maxDegreesPerTick = 0;
     bool                  hasScaleTable     = false;
-    std::vector<ScaleRow> scale = {};
+    std::vector<ScaleRow> scale             = {};
 };
 
 struct SpriteFacts {
@@ -63,7 +63,7 @@ struct TextFacts {
     uint32_t    textColor      = 0;
     uint32_t    backColor      = 0;
     uint32_t    highlightColor = 0;
-    std::string fontName = {};
+    std::string fontName       = {};
     int32_t     fontWeight     = 0;
     uint32_t    fontCharset    = 0;
     uint32_t    textFlags      = 0;
@@ -73,23 +73,23 @@ struct TextFacts {
 struct Element {
     uint32_t kind            = 0;
     uint32_t bitmapId        = 0;
-    Point    position = {};
-    Point    offset = {};
+    Point    position        = {};
+    Point    offset          = {};
     uint32_t imageFlags      = 0;
     uint32_t instrumentFlags = 0;
     bool     ownedByGauge    = true; // its `gauge` field names the header it hangs under
 
-    bool                    hasFailures = false;
-    std::vector<FailureRow> failures = {};   // up to the end row
+    bool                    hasFailures      = false;
+    std::vector<FailureRow> failures         = {};   // up to the end row
     uint32_t                failureEndAction = 0;
 
-    std::vector<Binding>       bindings = {};
-    std::optional<NeedleFacts> needle = {};
+    std::vector<Binding>       bindings   = {};
+    std::optional<NeedleFacts> needle     = {};
     std::optional<uint32_t>    stateCount = {}; // icons
-    std::optional<SpriteFacts> sprite = {};
-    std::optional<TextFacts>   text = {};
+    std::optional<SpriteFacts> sprite     = {};
+    std::optional<TextFacts>   text       = {};
 
-    std::vector<uint32_t> bitmaps = {}; // every bitmap it shows: its own, further icon states, a sprite's mask
+    std::vector<uint32_t> bitmaps  = {}; // every bitmap it shows: its own, further icon states, a sprite's mask
     std::vector<Element>  children = {};
 };
 
@@ -103,7 +103,7 @@ struct MouseRow {
     uint32_t helpId     = 0;
     uint32_t mouseFlags = 0;
     uint32_t keyEvent   = 0;
-    Callback callback = {};
+    Callback callback   = {};
     uint32_t hostWord   = 0;
 };
 
@@ -117,23 +117,23 @@ enum class AreaSource {
 };
 
 struct Gauge {
-    uint32_t    headerRva     = 0;
-    uint32_t    version       = 0;
-    std::string name = {};
-    uint32_t    defaultSize   = 0;
-    uint32_t    reserved      = 0;
-    bool        hostWordsZero = true;
-    Callback    routines[7] = {};   // query, install, initialize, update, generate, draw, kill
-    Callback    gaugeCallback = {};
+    uint32_t    headerRva         = 0;
+    uint32_t    version           = 0;
+    std::string name              = {};
+    uint32_t    defaultSize       = 0;
+    uint32_t    reserved          = 0;
+    bool        hostWordsZero     = true;
+    Callback    routines[7]       = {};   // query, install, initialize, update, generate, draw, kill
+    Callback    gaugeCallback     = {};
     uint32_t    elementListLength = 0; // entries before the end of the header's element list
 
-    std::optional<Element> root = {};
+    std::optional<Element> root             = {};
     uint32_t               backgroundBitmap = 0;
-    std::optional<Point>   backgroundSize = {}; // width, height of the root's bitmap
+    std::optional<Point>   backgroundSize   = {}; // width, height of the root's bitmap
 
-    AreaSource            areaSource = AreaSource::none;
+    AreaSource            areaSource  = AreaSource::none;
     uint32_t              areaListRva = 0;
-    std::vector<MouseRow> mouseAreas = {};
+    std::vector<MouseRow> mouseAreas  = {};
 };
 
 struct BitmapInfo {
@@ -150,7 +150,7 @@ struct ImportEntry {
 };
 
 struct SectionInfo {
-    std::string name = {};
+    std::string name            = {};
     uint32_t    rva             = 0;
     uint32_t    virtualSize     = 0;
     uint32_t    rawSize         = 0;
@@ -158,36 +158,36 @@ struct SectionInfo {
 };
 
 struct ModuleReport {
-    std::string file = {};
+    std::string file  = {};
     std::string error = {}; // set when the file could not be read as a module at all
 
     // The file itself (not known when a module is loaded natively).
-    uint16_t                 machine            = 0;
-    bool                     dll                = false;
-    uint16_t                 dllCharacteristics = 0;
-    uint32_t                 imageBase          = 0;
-    std::vector<SectionInfo> sections = {};
-    std::vector<std::string> exports = {};
-    std::vector<std::pair<std::string, std::vector<std::string>>> imports = {};
-    std::optional<std::string> fileVersion = {};
-    std::optional<std::string> productVersion = {};
-    std::map<std::string, std::string> versionStrings = {};
+    uint16_t                                                      machine            = 0;
+    bool                                                          dll                = false;
+    uint16_t                                                      dllCharacteristics = 0;
+    uint32_t                                                      imageBase          = 0;
+    std::vector<SectionInfo>                                      sections           = {};
+    std::vector<std::string>                                      exports            = {};
+    std::vector<std::pair<std::string, std::vector<std::string>>> imports            = {};
+    std::optional<std::string>                                    fileVersion        = {};
+    std::optional<std::string>                                    productVersion     = {};
+    std::map<std::string, std::string>                            versionStrings     = {};
 
     std::vector<BitmapInfo> bitmaps = {};
 
     // Linkage and ImportTable.
-    bool                     hasLinkage   = false;
-    uint32_t                 moduleId     = 0;
-    Callback                 moduleInit = {};
-    Callback                 moduleDeinit = {};
+    bool                     hasLinkage           = false;
+    uint32_t                 moduleId             = 0;
+    Callback                 moduleInit           = {};
+    Callback                 moduleDeinit         = {};
     bool                     linkageHostWordsZero = true;
-    std::vector<ImportEntry> importTable = {};
-    std::vector<Gauge>       gauges = {};
+    std::vector<ImportEntry> importTable          = {};
+    std::vector<Gauge>       gauges               = {};
 
     // Well-formed mouse-area lists in the data that no gauge could be given.
     std::vector<std::vector<MouseRow>> unattributedAreaLists = {};
 
-    std::vector<std::string> notes = {};
+    std::vector<std::string> notes    = {};
     std::vector<std::string> problems = {}; // what could not be read, and where
 };
 

@@ -38,9 +38,9 @@ struct Picture {
 std::optional<Picture> decodeDib(Bytes dib, std::string& why);
 
 struct VersionInfo {
-    std::optional<std::string>         fileVersion = {};    // from the fixed numbers, "1.0.0.0"
+    std::optional<std::string>         fileVersion    = {};    // from the fixed numbers, "1.0.0.0"
     std::optional<std::string>         productVersion = {};
-    std::map<std::string, std::string> strings = {};        // StringFileInfo entries by key
+    std::map<std::string, std::string> strings        = {};        // StringFileInfo entries by key
 };
 
 // Reads a version block; damage ends the walk and lands in `problems`.
