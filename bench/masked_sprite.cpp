@@ -11,8 +11,14 @@ void maskedSprite(const Surface& s, const Bitmap& texture, const Bitmap& mask, i
 {
     double sine, cosine;
     sinCosDegrees(degrees, sine, cosine);
-    const bool usable = sine == sine && centreX - centreX == 0 && centreY - centreY == 0 && textureScaleX != 0 &&
-                        textureScaleY != 0 && textureScaleX - textureScaleX == 0 && textureScaleY - textureScaleY == 0;
+    // Texture scales of a magnitude from 1/1024 to 1024 keep every step of
+    // the samplers within 64 bits; others draw nothing.
+    auto scaleUsable = [](double scale) {
+        const double magnitude = scale < 0 ? -scale : scale;
+        return magnitude >= 1.0 / 1024 && magnitude <= 1024; // false for NaN
+    };
+    const bool usable = sine == sine && centreX - centreX == 0 && centreY - centreY == 0 &&
+                        scaleUsable(textureScaleX) && scaleUsable(textureScaleY);
     if (!usable) return;
 
     // Only where the mask's rectangle and the turned texture's meet can

@@ -53,6 +53,8 @@ void rotatedBlit(const Surface& surface, const Bitmap& bitmap, int pivotX, int p
 // height / 2), which stands on background point (centreX, centreY); shown
 // only where the window mask, laid with its top-left corner at (maskX,
 // maskY), has the colour (1, 1, 1) and the texture is not see-through.
+// A texture scale of a magnitude below 1/1024 or above 1024 (or not a
+// number) draws nothing.
 void maskedSprite(const Surface& surface, const Bitmap& texture, const Bitmap& mask, int maskX, int maskY,
                   double centreX, double centreY, double degrees, double textureScaleX, double textureScaleY);
 

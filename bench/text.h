@@ -37,7 +37,8 @@ std::string findFont(const std::string& given, std::string& triedPlaces);
 
 // The glyphs of characters 0x20 to 0xFF (Windows code page 1252) at one
 // pixel height: the height of a line, ascent plus descent, the way a Windows
-// font of that positive height is sized.
+// font of that positive height is sized. A text field's line is as tall as
+// its box (at most 512 displayed pixels).
 struct GlyphSet {
     struct Glyph {
         int width = 0, height = 0, left = 0, top = 0; // placement from the pen on the baseline

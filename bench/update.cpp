@@ -47,6 +47,7 @@ constexpr uint32_t maxTableRows = 1024;
 constexpr int maxFailureRows = 64;
 constexpr int maxSide = 16384;
 constexpr size_t minTextCapacity = 256, maxTextCapacity = 4096;
+constexpr double maxTextHeight = 512; // pixels; taller boxes get letters of this height
 
 bool finite(double v) { return v - v == 0; }
 
@@ -273,7 +274,7 @@ void installElements(Instance& i)
     for (ElementState& s : i.elements) {
         if (s.element->kind != stringKind) continue;
         const double pixelHeight = elementAs<StringElement>(s.element)->textSize.height * i.scaleY();
-        if (pixelHeight >= 1 && pixelHeight <= maxSide) s.glyphs = rasteriseGlyphs(i.host->textFont(), pixelHeight);
+        if (pixelHeight >= 1) s.glyphs = rasteriseGlyphs(i.host->textFont(), std::min(pixelHeight, maxTextHeight));
     }
     i.imageRecord = {.hostWord = 0, .size = {i.width, i.height}};
     i.installed = true;

@@ -454,6 +454,38 @@ TEST(Sprite, ShowsTheTurnedTextureOnlyWhereTheMaskHasTheColourOneOneOne)
     EXPECT_EQ(gauge.render().at(53, 13), bench::clearPixel) << "black in the texture is see-through";
 }
 
+TEST(Geometry, HugeTinyAndNonFiniteGeometryDrawsNothingOutOfPlaceAndBreaksNothing)
+{
+    const fixture::BitmapSet bitmaps = moverBitmaps();
+    bench::Bench bench;
+    bench.addModule("Movers", &moversModule, ImportTable, bitmaps.source());
+    bench::Gauge& gauge = bench.add("Movers", "movers", {.scale = 0.01});
+    bench::Gauge& large = bench.add("Movers", "movers", {.y = 1, .scale = 7.5});
+    struct Case {
+        double slider, angle;
+        float textureX, textureY;
+        const char* why;
+    } cases[] = {
+        {1e300, 1e300, 1.0f, 1.0f, "far beyond every pixel, a turn too large to reduce"},
+        {-1e300, -1e-300, 1e-30f, 1e-30f, "a texture scaled to nothing"},
+        {4e9, 90, 1e30f, -1e30f, "a texture scaled beyond every pixel, mirrored"},
+        {1, 45, 0.0f, 1.0f, "a texture scale of 0"},
+        {2, 45, std::numeric_limits<float>::quiet_NaN(), 1.0f, "a texture scale that is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        moverSprite.textureScale = {c.textureX, c.textureY};
+        bench.set(128, c.slider);
+        bench.set(130, c.slider);
+        bench.set(81, c.angle);
+        bench.update();
+        const bench::Image small = gauge.render(), big = large.render();
+        EXPECT_EQ(small.width, 1);
+        EXPECT_EQ(big.width, 600);
+    }
+    moverSprite.textureScale = {1.0f, 1.0f};
+}
+
 // ---- the text field (version 700) --------------------------------------------
 
 std::string readout = "888";
