@@ -80,7 +80,11 @@ bool save(cairo_surface_t* s, const std::string& path, std::vector<std::string>&
 void contactSheet(const ModuleReport& report, const PeImage& pe, const std::string& path, std::vector<std::string>& log)
 {
     constexpr double cell = 240, pad = 14, caption = 34, title = 40;
-    const size_t count = std::max<size_t>(report.bitmaps.size(), 1);
+    // Cairo draws at most 32767 pixels a side: a damaged resource tree with
+    // thousands of bitmaps gets the first ones and a line saying so.
+    constexpr size_t most = 64;
+    const size_t shown = std::min(report.bitmaps.size(), most);
+    const size_t count = std::max<size_t>(shown, 1);
     const int columns = static_cast<int>(std::min<size_t>(count, 4));
     const int rows = static_cast<int>((count + columns - 1) / columns);
     const int width = static_cast<int>(columns * (cell + pad) + pad);
@@ -91,12 +95,14 @@ void contactSheet(const ModuleReport& report, const PeImage& pe, const std::stri
     cairo_paint(cr);
     cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
     text(cr, pad, 26, 16, std::filesystem::path(report.file).filename().string() + ": " +
-                              std::to_string(report.bitmaps.size()) + " bitmaps", true);
+                              std::to_string(report.bitmaps.size()) + " bitmaps" +
+                              (shown < report.bitmaps.size() ? ", the first " + std::to_string(shown) + " shown" : ""),
+         true);
     if (report.bitmaps.empty()) {
         cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
         text(cr, pad, title + 30, 13, "no bitmap resources");
     }
-    for (size_t i = 0; i < report.bitmaps.size(); ++i) {
+    for (size_t i = 0; i < shown; ++i) {
         const BitmapInfo& b = report.bitmaps[i];
         const double x = pad + (i % columns) * (cell + pad);
         const double y = title + (i / columns) * (cell + caption + pad);

@@ -321,6 +321,13 @@ TEST(Inspect, AFaultRepeatedByADamagedTableIsSaidOnceWithItsCount)
     // Every entry of the tree counts towards the 4096: the type entry, then a
     // name and a language entry per leaf, so 0x1000 and 2043 of its repeats.
     EXPECT_TRUE(anyContains(r.problems, fault + " (2044 times)")) << gau::textReport(r);
+
+    // The pictures stay within what Cairo can draw.
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "inspect-fan-out";
+    std::filesystem::remove_all(folder);
+    const std::vector<std::string> log = gau::writePictures(r, m.file, folder.string());
+    EXPECT_EQ(log, (std::vector<std::string>{"wrote " + (folder / "test-bitmaps.png").string(),
+                                              "wrote " + (folder / "test-test.gauge-areas.png").string()}));
 }
 
 TEST(Inspect, ALoopIsReportedAndTheRestOfTheTreeStillRead)
