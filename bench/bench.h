@@ -6,8 +6,9 @@
 //     bench.set("carb_heat", 0);
 //     bench.update();
 //     bench::savePng(gauge.render(), "off.png");
-//     gauge.press(40, 40);                 // displayed pixels of the gauge
-//     gauge.release();
+//     gauge.press(40, 40);                 // displayed pixels of the gauge;
+//     gauge.release();                     // update() while pressed holds,
+//                                          // move() while pressed drags
 //     bench.update();                      // the aircraft has toggled token 141
 //     bench::savePng(gauge.render(), "on.png");
 //     for (const bench::LogEntry& e : bench.log()) std::puts(bench::format(e).c_str());
@@ -16,7 +17,9 @@
 // mouse, failures) are written where they are carried out: needle.h,
 // raster.h, text.h, update.cpp, plot.cpp, mouse.cpp, failures in update.cpp;
 // the stand-in aircraft in aircraft.h. One bench runs on one thread; several
-// may exist, one call at a time.
+// may exist, one call at a time. The readers of outside input are pure
+// functions over bytes: decodeBitmap (bitmap.h), parsePanelConfig
+// (panel_config.h), parseScenario (scenario.h).
 #pragma once
 
 #include <cstdint>
