@@ -176,8 +176,8 @@ void hotSpots(const ModuleReport& report, const Gauge& g, const PeImage& pe, con
         bottom = std::max<int64_t>(bottom, int64_t{m.y} + std::max(m.height, 0));
     }
     // Boxes from a damaged file may lie anywhere; keep the picture a sane size.
-    constexpr int64_t reach = 4096;
-    constexpr int32_t reach32 = 4096;
+    constexpr int64_t reach = 2048;
+    constexpr int32_t reach32 = 2048;
     left = std::max<int64_t>(left, -reach);
     top = std::max<int64_t>(top, -reach);
     right = std::min<int64_t>(right, reach);

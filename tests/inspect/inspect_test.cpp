@@ -277,6 +277,14 @@ const std::vector<Damage> damages = {
          *at = 7;
      },
      "", "the resource tree has more than 4096 entries"},
+    {"a mouse box at the far ends of the integers", Version::v610,
+     [](SmallModule& m) {
+         const uint32_t row = m.mouseList + L::MouseArea::size;
+         m.image.set32(row + L::MouseArea::box + L::Box::x, 0x80000000);
+         m.image.set32(row + L::MouseArea::box + L::Box::width, 0x7FFFFFFF);
+         m.image.set32(row + L::MouseArea::box + L::Box::height, 0x80000000);
+     },
+     {}, "", ""},
     {"an icon claiming a billion states", Version::v610,
      [](SmallModule& m) { m.image.set32(m.icon + L::Icon::stateCount, 1000000000); }, {}, "", ""},
     {"control characters and quotes in the gauge name", Version::v610,
@@ -303,6 +311,12 @@ TEST(Inspect, DamagedFilesGiveAnErrorOrNameWhatCouldNotBeRead)
             EXPECT_EQ(r.gauges.size(), 1u);
         }
         expectPrintable(r);
+        if (r.error.empty()) {
+            const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "inspect-damaged";
+            std::filesystem::remove_all(folder);
+            for (const std::string& line : gau::writePictures(r, m.file, folder.string()))
+                EXPECT_EQ(line.rfind("wrote ", 0), 0u) << line;
+        }
     }
 }
 
