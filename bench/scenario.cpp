@@ -71,12 +71,13 @@ std::string frameName(int n)
 
 int Scenario::frameCount() const
 {
-    int frames = 0;
+    // In 64 bits: 21475 lines of "frame 100000" pass the int range.
+    int64_t frames = 0;
     for (const ScenarioEvent& e : events)
         if (e.kind == ScenarioEvent::Kind::frame || e.kind == ScenarioEvent::Kind::hold ||
             e.kind == ScenarioEvent::Kind::ramp)
             frames += e.count;
-    return frames;
+    return frames > INT32_MAX ? INT32_MAX : static_cast<int>(frames);
 }
 
 Scenario parseScenario(std::string_view text, const std::string& file)

@@ -88,4 +88,18 @@ TEST(Scenario, MalformedLinesNameTheFileAndLine)
     }
 }
 
+TEST(Scenario, FramesPastTheIntRangeAreStillTooMany)
+{
+    // 21475 lines of 100000 frames once wrapped the count negative, past the
+    // limit, and the run would have drawn two thousand million frames.
+    std::string text;
+    for (int k = 0; k < 21475; ++k) text += "frame 100000\n";
+    try {
+        bench::parseScenario(text, "s.txt");
+        ADD_FAILURE() << "accepted";
+    } catch (const bench::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("more than 100000 frames"), std::string::npos) << e.what();
+    }
+}
+
 } // namespace

@@ -60,7 +60,9 @@ TEST(Trig, HugeAnglesReduceExactly)
         double degrees;
         const char* why;
     } cases[] = {
-        {5.28717e283, "the card angle that once overflowed the quarter count"},
+        {(1e300 * 25.4 - 760) * 3, "the card at a setting of 1e300: once no turn at all, 192 degrees"},
+        {-4.5181575074885168e250, "once a quarter count far past an int"},
+        {5.1470044684416909e278, "likewise, forwards"},
         {1e300, "huge"},
         {-1e300, "huge, backwards"},
         {std::numeric_limits<double>::max(), "the largest double"},
