@@ -24,78 +24,6 @@
 
 namespace fuzz {
 
-// ---- rules' building blocks -------------------------------------------------
-
-std::string describe(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g (bits 0x%016llX)", value,
-                  static_cast<unsigned long long>(std::bit_cast<uint64_t>(value)));
-    return text;
-}
-
-bool sameValue(double a, double b)
-{
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return a == b && std::signbit(a) == std::signbit(b);
-}
-
-double bindingValue(ElementHeader* element, int slot)
-{
-    switch (element->kind) {
-    case needleKind: return elementAs<Needle>(element)->source.value;
-    case iconKind: return elementAs<Icon>(element)->source.value;
-    case stringKind: return elementAs<StringElement>(element)->sources[0].value;
-    case sliderKind: {
-        Slider* s = elementAs<Slider>(element);
-        return slot == axisYSlot ? s->axisY.source.value : s->axisX.source.value;
-    }
-    case spriteKind: {
-        Sprite* s = elementAs<Sprite>(element);
-        return slot == axisAngleSlot ? s->axisAngle.source.value
-             : slot == axisYSlot     ? s->axisY.source.value
-                                     : s->axisX.source.value;
-    }
-    default: return 0;
-    }
-}
-
-ResultRule within(double lowest, double highest)
-{
-    return [=](ElementHeader*, double result) -> std::string {
-        if (std::isfinite(result) && result >= lowest && result <= highest) return "";
-        char bounds[64];
-        std::snprintf(bounds, sizeof bounds, "%.17g .. %.17g", lowest, highest);
-        return "result " + describe(result) + " is not a finite number within " + bounds;
-    };
-}
-
-ResultRule wholeWithin(double lowest, double highest)
-{
-    return [=](ElementHeader* element, double result) -> std::string {
-        std::string problem = within(lowest, highest)(element, result);
-        if (problem.empty() && result != std::trunc(result)) problem = "result " + describe(result) + " is not whole";
-        return problem;
-    };
-}
-
-ResultRule equals(std::function<double(ElementHeader*)> formula)
-{
-    return [formula = std::move(formula)](ElementHeader* element, double result) -> std::string {
-        const double expected = formula(element);
-        if (sameValue(result, expected)) return "";
-        return "result " + describe(result) + ", documented " + describe(expected);
-    };
-}
-
-ResultRule both(ResultRule first, ResultRule second)
-{
-    return [=](ElementHeader* element, double result) -> std::string {
-        std::string problem = first(element, result);
-        return problem.empty() ? second(element, result) : problem;
-    };
-}
-
 namespace {
 
 // ---- reporting ----------------------------------------------------------------
@@ -310,7 +238,13 @@ void updateElement(ElementHeader* e, uint32_t version)
     }
     walk::forEachBinding(e, refresh);
     walk::runCallbacks(e, version, [&](int slot, double value) { checkResult(e, slot, value); });
-    textOf(e); // a text field's text ends within its length
+    if (e->kind == stringKind) {
+        StringElement* s = elementAs<StringElement>(e);
+        if (s->textBuffer && strnlen(s->textBuffer, s->characterCount + 1) > s->characterCount) {
+            fail("the text of element " + hex(e->bitmapId) + " is not terminated within its " +
+                 std::to_string(s->characterCount) + " characters");
+        }
+    }
 }
 
 void GAUGE_API elementsQuery(ElementHeader* root) { gaugeOfRoot(root); }
@@ -688,20 +622,6 @@ void freshStart()
 }
 
 } // namespace
-
-std::string textOf(ElementHeader* element)
-{
-    if (element->kind != stringKind) return "";
-    StringElement* s = elementAs<StringElement>(element);
-    if (s->textBuffer == nullptr) return "";
-    const size_t length = strnlen(s->textBuffer, s->characterCount + 1);
-    if (length > s->characterCount) {
-        fail("the text of element " + hex(element->bitmapId) + " is not terminated within its " +
-             std::to_string(s->characterCount) + " characters");
-    }
-    return std::string(s->textBuffer, length);
-}
-
 } // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -114,7 +114,8 @@ ResultRule equals(std::function<double(ElementHeader*)> formula);
 // Both rules hold.
 ResultRule both(ResultRule first, ResultRule second);
 
-// The text the host's buffer holds for a text field, "" without one.
+// The text the host's buffer holds for a text field, "" without one; one
+// character longer than the field when it is not terminated within it.
 std::string textOf(ElementHeader* element);
 
 // Gives a failure message its context.

@@ -1,0 +1,54 @@
+// What every reader of an outside file promises, checked by the input
+// fuzzers: a bad input is refused with the bench's Error, whose message
+// starts with the file's name and, where the reader goes by lines, a line
+// the text has ("<file>:<line>: <what is wrong>"). Anything else (another
+// exception, a crash, a message that names no place) is a finding.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace inputs {
+
+[[noreturn]] inline void finding(const std::string& what)
+{
+    std::fprintf(stderr, "\n==fuzz== %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+// Lines as the readers count them: one more than the line breaks.
+inline int lineCount(std::string_view text)
+{
+    int lines = 1;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+// "<file>:<line>: <text>" with a line of the text, or, where `lineOptional`,
+// "<file>: <text>".
+inline void checkMessage(const std::string& message, const std::string& file, int lines, bool lineOptional = false)
+{
+    auto bad = [&](const char* why) { finding("error message " + std::string(why) + ": \"" + message + "\""); };
+    if (message.compare(0, file.size() + 1, file + ":") != 0) bad("does not start with the file's name");
+    size_t at = file.size() + 1;
+    if (at < message.size() && message[at] == ' ') {
+        if (!lineOptional) bad("names no line");
+    } else {
+        long line = 0;
+        size_t digits = 0;
+        while (at + digits < message.size() && message[at + digits] >= '0' && message[at + digits] <= '9' && digits < 9) {
+            line = line * 10 + (message[at + digits] - '0');
+            ++digits;
+        }
+        if (digits == 0 || line < 1 || line > lines) bad("names a line the text does not have");
+        at += digits;
+        if (message.compare(at, 2, ": ") != 0) bad("has no ': ' after the line");
+        ++at;
+    }
+    if (message.size() <= at + 1) bad("says nothing after the place");
+}
+
+} // namespace inputs
