@@ -39,7 +39,8 @@ inline void checkMessage(const std::string& message, const std::string& file, in
     } else {
         long line = 0;
         size_t digits = 0;
-        while (at + digits < message.size() && message[at + digits] >= '0' && message[at + digits] <= '9' && digits < 9) {
+        auto digitAt = [&](size_t k) { return k < message.size() && message[k] >= '0' && message[k] <= '9'; };
+        while (digitAt(at + digits) && digits < 9) {
             line = line * 10 + (message[at + digits] - '0');
             ++digits;
         }

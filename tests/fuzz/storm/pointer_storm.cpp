@@ -37,7 +37,8 @@ const double reported[] = {0, 1, -1, 0.5, 2, 3, 4, 10, -10, 29.92, 90, 180, 359.
 
 // Sizes to show each gauge at: its own, smaller, larger, stretched, tiny.
 const bench::Placement placements[] = {
-    {.scale = 1.0}, {.scale = 0.5}, {.scale = 2.0}, {.scale = 1.37}, {.width = 41, .height = 257}, {.width = 3, .height = 2},
+    {.scale = 1.0},  {.scale = 0.5},                 {.scale = 2.0},
+    {.scale = 1.37}, {.width = 41, .height = 257}, {.width = 3, .height = 2},
 };
 
 uint64_t seed = 0x9E3779B97F4A7C15ull;
@@ -61,7 +62,9 @@ std::vector<uint8_t> readBytes(const std::string& path)
     std::vector<uint8_t> bytes;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         uint8_t buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        }
         std::fclose(f);
     }
     return bytes;
@@ -160,7 +163,9 @@ void storm(const std::string& bitmapDir, GaugeHeader* header, const bench::Place
                 if (!e.fromCallback) {
                     bool own = false;
                     for (const bench::AreaInfo& a : areas) own = own || a.keyEvent == e.code;
-                    if (!own || e.value != 0) failure("an area sent key event " + std::to_string(e.code) + " it does not declare", during);
+                    if (!own || e.value != 0) {
+                        failure("an area sent key event " + std::to_string(e.code) + " it does not declare", during);
+                    }
                     break;
                 }
                 bool known = false;
