@@ -3,6 +3,7 @@
 // resources (a DIB without the 14-byte file header).
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "error.h"
 #include "host.h"
@@ -64,12 +65,35 @@ public:
         if (!found) return false;
         const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(handle_, found)));
         if (!data) return false;
-        bytes.assign(data, data + SizeofResource(handle_, found));
+        const uint32_t size = SizeofResource(handle_, found);
+        // Windows hands over what a damaged file's resource entry says, unchecked:
+        // the bytes must lie inside the module's own image.
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(data) - reinterpret_cast<uintptr_t>(handle_);
+        const uint32_t imageSize = sizeOfImage();
+        if (offset > imageSize || size > imageSize - offset) {
+            char where[160];
+            std::snprintf(where, sizeof where,
+                          "bitmap 0x%X of %s.gau lies outside the file: %u bytes at offset 0x%X of its %u-byte image",
+                          id, module_.c_str(), size, static_cast<unsigned>(offset), imageSize);
+            throw Error("module " + module_ + ": " + where);
+        }
+        bytes.assign(data, data + size);
         return true;
     }
     std::string bitmapPlace(uint32_t) override { return "the bitmap resources of " + module_ + ".gau"; }
 
 private:
+    // SizeOfImage from the loaded headers: the DOS header's e_lfanew, then the
+    // PE32 optional header after the signature and the file header.
+    uint32_t sizeOfImage() const
+    {
+        const auto* image = static_cast<const uint8_t*>(handle_);
+        uint32_t pe = 0, size = 0;
+        std::memcpy(&pe, image + 0x3C, sizeof pe);
+        std::memcpy(&size, image + pe + 24 + 56, sizeof size);
+        return size;
+    }
+
     std::string module_;
     win32::Module handle_ = nullptr;
 };
