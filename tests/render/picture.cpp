@@ -101,17 +101,23 @@ void expectNeedlePointing(bench::Gauge& gauge, size_t element, Spot pivot, const
     ASSERT_GT(t.pixels, 0) << "the needle shows no pixels of its blade";
     EXPECT_NEAR(turnBetween(direction, t.direction), 0, 1.5) << "the blade's pixels point at " << t.direction;
     if (cover == Cover::covered) return;
-    EXPECT_NEAR(t.reach, blade.tip, 2) << "the blade ends at this distance from the pivot";
+
+    // A blade longer than the way to the gauge's edge is cut off there.
+    const double c = std::cos(direction / degreesPerRadian), s = std::sin(direction / degreesPerRadian);
+    double edge = blade.tip;
+    if (c > 1e-9) edge = std::min(edge, (with.width - 1 - pivot.x) / c);
+    if (c < -1e-9) edge = std::min(edge, pivot.x / -c);
+    if (s > 1e-9) edge = std::min(edge, (with.height - 1 - pivot.y) / s);
+    if (s < -1e-9) edge = std::min(edge, pivot.y / -s);
+    EXPECT_NEAR(t.reach, edge, 2) << "the blade ends at this distance from the pivot";
 
     // On the ray: a blade pixel from around the bitmap's own axis at that
     // distance (nearest-neighbour sampling moves a point by under a pixel).
     const bench::Bitmap& art = artwork(gauge.module(), blade.bitmapId);
-    const double c = std::cos(direction / degreesPerRadian), s = std::sin(direction / degreesPerRadian);
-    const double inner = blade.rMin + 1, outer = blade.tip - 3;
+    const double inner = blade.rMin + 1, outer = edge - 3;
     int points = 0, onBlade = 0;
     for (double r = inner; r <= outer; r += 1, ++points) {
         const int x = static_cast<int>(std::lround(pivot.x + r * c)), y = static_cast<int>(std::lround(pivot.y + r * s));
-        if (x < 0 || y < 0 || x >= with.width || y >= with.height) continue;
         const int u0 = blade.pivotX + static_cast<int>(std::lround(r));
         bool found = false;
         for (int v = blade.pivotY - 1; v <= blade.pivotY + 1 && !found; ++v)
