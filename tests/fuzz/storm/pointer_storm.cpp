@@ -235,9 +235,12 @@ int main(int argc, char** argv)
     for (int g = 0; g < 3 && Linkage.gauges[g]; ++g) {
         GaugeHeader* header = Linkage.gauges[g];
         Tally tally;
-        const long perSize = actions / long(std::size(placements));
+        const long sizes = long(std::size(placements));
         try {
-            for (const bench::Placement& p : placements) storm(argv[1], header, p, perSize, tally);
+            for (long k = 0; k < sizes; ++k) {
+                const long share = actions / sizes + (k < actions % sizes ? 1 : 0);
+                storm(argv[1], header, placements[k], share, tally);
+            }
         } catch (const std::exception& e) {
             failure(std::string("the bench threw: ") + e.what(), std::string(MODULE_NAME) + "!" + header->name);
         }
