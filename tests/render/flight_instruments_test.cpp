@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,26 @@ TEST(AirspeedOnTheBench, ClicksInTheMiddleSquareSwitchTheFaceAtTheNextUpdate)
         EXPECT_GE(render::showsRatherThan(gauge.render(), *faces[c.faceAfter], *faces[1 - c.faceAfter]), 0.9);
     }
     EXPECT_TRUE(render::eventsOf(bench).empty()) << "the airspeed indicator sends nothing";
+}
+
+TEST(AirspeedOnTheBench, ShownAtTwiceTheSizeTheNeedleAndTheSquareScaleWithIt)
+{
+    bench::Bench bench(render::benchOptions());
+    bench::Gauge& gauge = bench.add("ORV_Q7_Velocity", "ORV_Q7_Velocity", {.scale = 2});
+    ASSERT_EQ(gauge.width(), 300);
+    EXPECT_FALSE(gauge.press(250, 150)) << "x 125 of the bitmap lies right of the square";
+    gauge.release();
+    EXPECT_TRUE(gauge.press(249, 249)) << "the square's last pixel, (124, 124) of the bitmap";
+    gauge.release();
+    bench.set("airspeed", 100);
+    bench.update();
+    EXPECT_NEAR(gauge.elementViews()[airspeedNeedle].angle, 23.31770838675507, angleTolerance);
+    // The pivot pixel's centre, (75.5, 75.5) of the bitmap, is the corner
+    // between displayed pixels 150 and 151.
+    const render::Trace t = render::trace(gauge.render(), render::renderWithout(gauge, airspeedNeedle), {150.5, 150.5},
+                                          2 * airspeedBlade.rMin, 2 * airspeedBlade.tip + 3);
+    EXPECT_NEAR(render::turnBetween(23.31770838675507, t.direction), 0, 1);
+    EXPECT_NEAR(t.reach, 2 * airspeedBlade.tip, 3);
 }
 
 // ---- altimeter ---------------------------------------------------------------
@@ -229,23 +250,36 @@ TEST(AltimeterOnTheBench, TheMarksStandOnTheirScalesAwayFromTheHands)
 struct CardInWindow {
     int pixels = 0;    // card pixels visible at all
     int asDrawn = 0;   // of those, the card bitmap's pixel unturned (centre (128, 128) on (150, 150))
+    int asTurned = 0;  // the card bitmap's pixel turned anticlockwise by `degrees`, give or take a pixel
     int white = 0;     // graduation and numeral pixels
     double whiteY = 0; // their mean height
 };
 
-CardInWindow cardInWindow(bench::Gauge& gauge)
+CardInWindow cardInWindow(bench::Gauge& gauge, double degrees)
 {
     const bench::Image with = gauge.render(), without = render::renderWithout(gauge, altimeterCard);
     const bench::Bitmap& card = artwork("ORV_BaroHeight", 0x2000);
+    const double c = std::cos(degrees * std::numbers::pi / 180), s = std::sin(degrees * std::numbers::pi / 180);
     CardInWindow seen;
     double sumY = 0;
     for (int y = 0; y < with.height; ++y) {
         for (int x = 0; x < with.width; ++x) {
-            if (with.at(x, y) == without.at(x, y)) continue;
+            const uint32_t p = with.at(x, y);
+            if (p == without.at(x, y)) continue;
             ++seen.pixels;
             const int u = x - 22, v = y - 22;
-            if (u >= 0 && v >= 0 && u < card.width && v < card.height && card.at(u, v) == with.at(x, y)) ++seen.asDrawn;
-            if (render::isWhite(with.at(x, y))) {
+            if (u >= 0 && v >= 0 && u < card.width && v < card.height && card.at(u, v) == p) ++seen.asDrawn;
+            // Turned anticlockwise on screen (y grows downwards): the card
+            // point under a face point lies the other way round the centre.
+            const double dx = x - dialCentre.x, dy = y - dialCentre.y;
+            const int tu = static_cast<int>(std::lround(128 + dx * c - dy * s));
+            const int tv = static_cast<int>(std::lround(128 + dx * s + dy * c));
+            bool found = false;
+            for (int j = tv - 1; j <= tv + 1 && !found; ++j)
+                for (int i = tu - 1; i <= tu + 1 && !found; ++i)
+                    found = i >= 0 && j >= 0 && i < card.width && j < card.height && card.at(i, j) == p;
+            seen.asTurned += found;
+            if (render::isWhite(p)) {
                 ++seen.white;
                 sumY += y;
             }
@@ -280,12 +314,13 @@ TEST(AltimeterOnTheBench, TheCardShowsTheSetPressureAtTheIndex)
         bench.update();
         EXPECT_NEAR(gauge.elementViews()[altimeterCard].angle, c.cardAngle, 1e-9);
 
-        const CardInWindow seen = cardInWindow(gauge);
+        const CardInWindow seen = cardInWindow(gauge, c.cardAngle);
         EXPECT_GT(seen.pixels, 800) << "the window, about 40 x 30 pixels, shows the card";
         EXPECT_LT(seen.pixels, 1300) << "and nothing else of the face lets it through";
         if (c.cardAngle == 0) {
             EXPECT_EQ(seen.asDrawn, seen.pixels) << "the card stands exactly as drawn";
         }
+        EXPECT_GE(seen.asTurned, 0.97 * seen.pixels) << "the card turned anticlockwise about the dial centre";
         ASSERT_GT(seen.white, 20);
         if (c.numeralAtIndex)
             EXPECT_NEAR(seen.whiteY, 150, 2) << "the numeral is centred on the index";
@@ -301,7 +336,8 @@ TEST(AltimeterOnTheBench, OutsideTheCardsRangeTheGapStandsInTheWindow)
     bench.set("altimeter_setting", 700 / 25.4); // cardAngle -180: the gap on the left turned to the right
     bench.update();
     EXPECT_NEAR(gauge.elementViews()[altimeterCard].angle, -180, 1e-9);
-    const CardInWindow seen = cardInWindow(gauge);
+    const CardInWindow seen = cardInWindow(gauge, -180);
+    EXPECT_GE(seen.asTurned, 0.97 * seen.pixels);
     EXPECT_EQ(seen.white, 0) << "no graduation in the window";
 }
 

@@ -5,6 +5,7 @@
 // every rewritten picture before committing it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ const Reference references[] = {
      "lever up, lamp lit"},
 };
 // clang-format on
+
+void PrintTo(const Reference& r, std::ostream* os) { *os << r.name; }
 
 class ReferencePicture : public testing::TestWithParam<Reference> {};
 
