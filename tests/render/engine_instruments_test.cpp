@@ -7,6 +7,7 @@
 // each scale table sweeps, from the table points seen from the pivot.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ using render::Blade;
 using render::Cover;
 using render::expectNeedlePointing;
 using render::Spot;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Rankine from degrees Celsius, the way the callbacks convert back.
 double rankine(double celsius) { return (celsius + 273.15) / 0.555861; }
@@ -49,6 +52,7 @@ TEST(TachometerOnTheBench, BothNeedlesOnOnePivotReadTheSameRpm)
         { 99.9, -86.4036, -54.36, "fine 99: truncated, not rounded"},
         {  999, -54.036,  269.64, "fine 999, just left of the top, three quarters and more round"},
         { -200, -90,      -90,    "negative rpm: both up"},
+        {  nan, -90,      -90,    "rpm that is not a number: coarse 0, and the fine needle's truncation gives 0"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -92,6 +96,7 @@ TEST(CoolantTemperatureOnTheBench, NeedleStandsOnTheTicksOfItsTable)
         {600,             -86.15586654817714, "600 R is 60.37 C: just right of the 6"},
         {rankine(120),    -42.5940294833547,  "120 C on the 120 tick (132, 63) at the right end"},
         {1000,            -42.5940294833547,  "282.7 C is held at 120"},
+        {nan,            -132.37359436170925, "a temperature that is not a number gives 0"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -133,6 +138,8 @@ TEST(ThreeInOneOnTheBench, EachNeedleAtItsEndsAndMiddle)
          "beyond the ends: held there"},
         {-5,            -5,              -5,              180,               91.43209618416465, 90,
          "negative readings: the low ends"},
+        {nan,           nan,             nan,             180,               91.43209618416465, 90,
+         "readings that are not numbers: the low ends"},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ using render::expectNeedlePointing;
 using render::Spot;
 
 constexpr double angleTolerance = 1e-6;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // ---- airspeed ----------------------------------------------------------------
 
@@ -44,6 +46,7 @@ struct AirspeedCase {
 const AirspeedCase airspeedCases[] = {
     {false,   0, -90,                "0 km/h: row 1 (75, 11), straight up"},
     {false,  -5, -90,                "a negative airspeed shows 0"},
+    {false, nan, -90,                "an airspeed that is not a number shows 0"},
     {false, 100,   9.130408447326538, "185.2 km/h: 15.2/30 of the way from row 8 (138, 69) at -5.44 to row 9 (133, 100) at 23.32"},
     {false, 242, 253.85453608833436,  "448.18 km/h: between row 13 (20, 44) and row 14 (59, 13), just short of the end"},
     {false, 243, 255.5297058999341,   "450.04 km/h is held to 450: row 14 (59, 13), 346 degrees clockwise from the top"},
@@ -167,6 +170,8 @@ const AltimeterCase altimeterCases[] = {
     {    0, inHg760, false, 2,  -90,    -90,     -90.0000016128, -90,  1.2e-5, "zero altitude: both hands up; 760 mm Hg leaves the card and the marks at 0"},
     { 1500, inHg760, false, 2,   90,    -36,     -90.0000016128, -90,  1.2e-5, "1500 m: the long hand on 5 (down), the short hand at 1.5"},
     {  -50, inHg760, false, 2, -108,    -91.8,   -90.0000016128, -90,  1.2e-5, "-50 m: 18 degrees and 1.8 degrees left of the top"},
+    {  -50, inHg762, false, 2, -108,    -91.8,   -90.8064,       -98,  6,      "-50 m at 762 mm Hg"},
+    {  nan, inHg760, false, 2,  -90,    -90,     -90.0000016128, -90,  1.2e-5, "an altitude that is not a number truncates to 0: both hands up"},
     { 1500, inHg762, false, 2,   90,    -36,     -90.8064,       -98,  6,      "762 mm Hg: the card turns 6 degrees; 6 x -1.344 truncates to -8 for the outer mark"},
     {    0, inHg762, false, 2,  -90,    -90,     -90.8064,       -98,  6,      "the marks follow the setting, not the altitude"},
     { 1000, inHg760, true,  2,   10.8,   28.08,  -90.0000052914, -90,  1.2e-5, "feet face, altitude in metres: 1000 m is 3280 ft; the long hand on 280, the short hand at 3.28"},
@@ -404,6 +409,7 @@ const ClimbCase climbCases[] = {
     {false, -2560,   0,                "10 m/s descent: row 1, the right reached under the bottom"},
     {false,  9999, 360,                "beyond 10 m/s: held at the climb end"},
     {false,   -1e6,  0,                "beyond -10 m/s: held at the descent end"},
+    {false,    nan,  0,                "a vertical speed that is not a number gives -10"},
     {true,   1300.48, 272.90304000000003, "1000 ft/min on the imperial face: 5.16, about 3 degrees past its 10 mark"},
     {true,   2520,  360,               "9.84 m/s times 1.016 passes 10: the imperial face's end"},
 };

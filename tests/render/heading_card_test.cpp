@@ -5,6 +5,7 @@
 // course, and panel window 57.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,7 @@ TEST(IndicatorOnTheBench, TheBarStandsTenPixelsADegreeFromTheCentre)
         {  2,  358,   40, "across north: -356 becomes 4"},
         {190,   10,  100, "180 degrees exactly is left as it is"},
         { 10,  190, -100, "-180 likewise"},
+        {std::numeric_limits<double>::quiet_NaN(), 90, -100, "a heading that is not a number gives -10 degrees"},
     };
     // clang-format on
     const bench::Bitmap& bar = artwork(module, 0x2000);
