@@ -7,6 +7,7 @@
 // each scale table sweeps, from the table points seen from the pivot.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>

@@ -59,13 +59,12 @@ struct Blade {
 };
 // Expects the needle element, turned about `pivot` on the face, to point
 // in `direction`: the pixels it shows beyond rMin have their centroid within
-// 1.5 degrees of it and reach the tip's distance (within 2 pixels; a blade
-// that leaves the gauge is cut off at its edge); along
-// the ray in that direction the picture shows the blade's own pixels, and
-// the rays `offRay` degrees either side cross none of the element's pixels
-// over the blade's outer half. A
-// needle that another needle drawn over it `covered` is checked for its
-// direction only.
+// 1.5 degrees of it and reach the tip's distance within 2 pixels (a blade
+// that leaves the gauge is cut off at its edge); along the ray in that
+// direction the picture shows the blade's own pixels, and the rays `offRay`
+// degrees either side cross none of the element's pixels over the blade's
+// outer half. A needle `covered` by another drawn over it is checked for
+// its direction only.
 enum class Cover { none, covered };
 void expectNeedlePointing(bench::Gauge& gauge, size_t element, Spot pivot, const Blade& blade, double direction,
                           Cover cover = Cover::none);
