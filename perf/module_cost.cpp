@@ -109,12 +109,12 @@ std::map<std::string, uint64_t> exclusiveByObject(const std::string& path)
     for (std::string line; std::getline(in, line);) {
         const bool callee = line.starts_with("cob=");
         if (callee || line.starts_with("ob=")) {
-            const std::string spec = line.substr(callee ? 4 : 3);
-            const size_t close = spec.find(')');
-            std::string name = spec;
-            if (spec.starts_with("(") && close != std::string::npos) {
-                const std::string id = spec.substr(0, close + 1);
-                if (close + 2 <= spec.size()) objectNames[id] = spec.substr(close + 2);
+            const std::string field = line.substr(callee ? 4 : 3);
+            const size_t close = field.find(')');
+            std::string name = field;
+            if (field.starts_with("(") && close != std::string::npos) {
+                const std::string id = field.substr(0, close + 1);
+                if (close + 2 <= field.size()) objectNames[id] = field.substr(close + 2);
                 name = objectNames[id];
             }
             if (!callee) object = name;
