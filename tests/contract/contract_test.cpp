@@ -13,11 +13,11 @@
 #include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gauge_module.h"
+#include "loaded_gauges.h"
 
 #ifndef GAUGE_DIR
 #error "GAUGE_DIR names the folder of the built modules"
@@ -56,28 +56,13 @@ std::set<std::string> definedDynamicSymbols(const std::string& path)
     return names;
 }
 
-struct Bitmap {
-    int width = 0, height = 0, bitsPerPixel = 0;
-};
-
 // The bitmaps the artwork build drew for a module, by identifier.
-std::map<uint32_t, Bitmap> drawnBitmaps(const std::string& module)
+std::map<uint32_t, DrawnBitmap> drawnBitmapsOf(const std::string& module)
 {
-    std::ifstream list(gaugeDir() + "/" + module + "/bitmaps.txt");
-    std::map<uint32_t, Bitmap> bitmaps;
-    std::string id;
-    Bitmap b;
-    while (list >> id >> b.width >> b.height >> b.bitsPerPixel) bitmaps[std::stoul(id, nullptr, 16)] = b;
+    std::map<uint32_t, DrawnBitmap> bitmaps;
+    for (const DrawnBitmap& b : drawnBitmaps(gaugeDir() + "/" + module)) bitmaps[b.id] = b;
     return bitmaps;
 }
-
-// A host that only records what install hands over.
-MouseArea* registeredAreas = nullptr;
-ImageRecord image = {.size = {1, 1}};
-void GAUGE_API installElements(ElementHeader* root, uint32_t) { elementAs<StaticImage>(root)->image = &image; }
-void GAUGE_API installAreas(MouseArea* list, GaugeHeader*, ImageSize*) { registeredAreas = list; }
-void GAUGE_API ignoreAreas(MouseArea*, GaugeHeader*) {}
-void GAUGE_API ignoreRoot(ElementHeader*) {}
 
 class Module : public ::testing::TestWithParam<std::string> {
 protected:
@@ -90,7 +75,7 @@ protected:
         imports_ = static_cast<GaugeImportEntry*>(dlsym(handle_, "ImportTable"));
         ASSERT_NE(linkage_, nullptr);
         ASSERT_NE(imports_, nullptr);
-        bitmaps_ = drawnBitmaps(GetParam());
+        bitmaps_ = drawnBitmapsOf(GetParam());
     }
     void TearDown() override
     {
@@ -101,27 +86,14 @@ protected:
     // install registers in version 610.
     MouseArea* areasOf(GaugeHeader* gauge)
     {
-        if (gauge->version == 700) return gauge->mouseAreas;
-        PanelServices table;
-        table.elementsInstall = installElements;
-        table.mouseAreasInstall = installAreas;
-        table.mouseAreasRegister = ignoreAreas;
-        table.mouseAreasUnregister = ignoreAreas;
-        table.elementsKill = ignoreRoot;
-        imports_[0].services = &table;
-        registeredAreas = nullptr;
-        gauge->routines.install(0);
-        gauge->routines.kill();
-        imports_[0].services = nullptr;
-        elementAs<StaticImage>(rootOf(gauge))->image = nullptr;
-        return registeredAreas;
+        return gauge->version == 700 ? gauge->mouseAreas : areasRegisteredByInstall(gauge, imports_);
     }
 
     std::string path_;
     void* handle_ = nullptr;
     GaugeLinkage* linkage_ = nullptr;
     GaugeImportEntry* imports_ = nullptr;
-    std::map<uint32_t, Bitmap> bitmaps_;
+    std::map<uint32_t, DrawnBitmap> bitmaps_;
 };
 
 std::vector<GaugeHeader*> gaugesOf(GaugeLinkage* linkage)
@@ -248,7 +220,7 @@ TEST_P(Module, MouseAreaListsFollowTheParentChildrenEndOrder)
         SCOPED_TRACE(g->name);
         MouseArea* a = areasOf(g);
         ASSERT_NE(a, nullptr);
-        const Bitmap& background = bitmaps_[g->elements[0]->bitmapId];
+        const DrawnBitmap& background = bitmaps_[g->elements[0]->bitmapId];
         EXPECT_EQ(a[0].areaKind, parentArea);
         EXPECT_EQ(a[0].cursor, -1);
         EXPECT_EQ(a[0].mouseFlags | a[0].keyEvent | a[0].box.width | a[0].box.height, 0u);

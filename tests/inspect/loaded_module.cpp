@@ -1,8 +1,8 @@
 // The report of a native module, taken the way a host takes it: loaded as a
 // shared library, its records walked through the frame's own types, the
 // mouse areas of a version 610 gauge taken from what its install routine
-// registers with a stand-in host, the bitmaps from the folder the artwork
-// build drew them into.
+// registers with a stand-in host (tests/support/loaded_gauges.h), the bitmaps
+// from the folder the artwork build drew them into.
 #include "loaded_module.h"
 
 #include <dlfcn.h>
@@ -10,19 +10,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "gauge_module.h"
+#include "loaded_gauges.h"
 
 namespace {
-
-MouseArea* registered = nullptr;
-ImageRecord image = {.size = {1, 1}};
-void GAUGE_API installElements(ElementHeader* root, uint32_t) { elementAs<StaticImage>(root)->image = &image; }
-void GAUGE_API installAreas(MouseArea* list, GaugeHeader*, ImageSize*) { registered = list; }
-void GAUGE_API ignoreAreas(MouseArea*, GaugeHeader*) {}
-void GAUGE_API ignoreRoot(ElementHeader*) {}
 
 gau::Callback attached(const void* routine) { return {.attached = routine != nullptr}; }
 
@@ -136,14 +128,9 @@ gau::ModuleReport loadedModule(const std::string& library, const std::string& bi
         return r;
     }
 
-    std::ifstream list(bitmapFolder + "/bitmaps.txt");
-    std::string line;
-    while (std::getline(list, line)) {
-        std::istringstream row(line);
-        std::string id;
-        gau::BitmapInfo b;
-        if (!(row >> id >> b.width >> b.height >> b.bitsPerPixel)) continue;
-        b.id = static_cast<uint32_t>(std::stoul(id, nullptr, 16));
+    for (const DrawnBitmap& drawn : drawnBitmaps(bitmapFolder)) {
+        gau::BitmapInfo b{.id = drawn.id, .width = drawn.width, .height = drawn.height,
+                          .bitsPerPixel = drawn.bitsPerPixel};
         char name[32];
         std::snprintf(name, sizeof name, "/%04X.bmp", b.id);
         std::error_code ec;
@@ -186,19 +173,7 @@ gau::ModuleReport loadedModule(const std::string& library, const std::string& bi
             out.areaSource = gau::AreaSource::header;
             out.mouseAreas = rowsOf(g->mouseAreas);
         } else if (g->version != 700) {
-            PanelServices table;
-            table.elementsInstall = installElements;
-            table.mouseAreasInstall = installAreas;
-            table.mouseAreasRegister = ignoreAreas;
-            table.mouseAreasUnregister = ignoreAreas;
-            table.elementsKill = ignoreRoot;
-            imports[0].services = &table;
-            registered = nullptr;
-            g->routines.install(0);
-            g->routines.kill();
-            imports[0].services = nullptr;
-            if (g->elements && g->elements[0]) elementAs<StaticImage>(g->elements[0])->image = nullptr;
-            if (registered) {
+            if (MouseArea* registered = areasRegisteredByInstall(g, imports)) {
                 out.areaSource = gau::AreaSource::registered;
                 out.mouseAreas = rowsOf(registered);
             }
