@@ -1,11 +1,14 @@
 // Key frames of a scenario, PNG and animated PNG output, PNG input.
 #include "pictures.h"
 
+#include <libimagequant.h>
+#include <omp.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <set>
 
 #include "error.h"
@@ -120,7 +123,7 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
 }
 
 constexpr uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr uint8_t rgbType = 2, rgbaType = 6;
+constexpr uint8_t rgbType = 2, paletteType = 3, rgbaType = 6;
 
 std::vector<uint8_t> startPng(int width, int height, uint8_t colourType)
 {
@@ -139,6 +142,13 @@ void checkSize(const bench::Image& image)
 {
     if (image.width <= 0 || image.height <= 0) throw bench::Error("cannot write an empty picture");
 }
+
+struct LiqDeleter {
+    void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+    void operator()(liq_image* p) const { liq_image_destroy(p); }
+    void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
+template <class T> using LiqPointer = std::unique_ptr<T, LiqDeleter>;
 
 // One frame of the animation: a rectangle of the picture, its pixels
 // compressed, and how long it stays.
@@ -223,6 +233,41 @@ std::vector<uint8_t> encodePng(const bench::Image& image)
     } else {
         putChunk(out, "IDAT", compressRows(bytesOf(image), image.width, image.height, 4, size_t(image.width) * 4));
     }
+    putChunk(out, "IEND", {});
+    return out;
+}
+
+std::vector<uint8_t> encodePalettePng(const bench::Image& image, int colours)
+{
+    checkSize(image);
+    if (colours < 2 || colours > 256) throw bench::Error("a palette holds 2 to 256 colours");
+    // One thread: the quantiser's sums then add up in the same order on
+    // every run, and so do the bytes.
+    omp_set_num_threads(1);
+    LiqPointer<liq_attr> attr(liq_attr_create());
+    if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK || liq_set_speed(attr.get(), 1) != LIQ_OK)
+        throw bench::Error("cannot set up the quantiser");
+    LiqPointer<liq_image> input(liq_image_create_rgba(attr.get(), bytesOf(image), image.width, image.height, 0.0));
+    liq_result* raw = nullptr;
+    if (!input || liq_image_quantize(input.get(), attr.get(), &raw) != LIQ_OK) throw bench::Error("quantisation failed");
+    LiqPointer<liq_result> result(raw);
+    std::vector<uint8_t> indices(image.pixels.size());
+    if (liq_set_dithering_level(result.get(), 1.0f) != LIQ_OK ||
+        liq_write_remapped_image(result.get(), input.get(), indices.data(), indices.size()) != LIQ_OK)
+        throw bench::Error("remapping failed");
+    const liq_palette* palette = liq_get_palette(result.get());
+
+    std::vector<uint8_t> out = startPng(image.width, image.height, paletteType);
+    std::vector<uint8_t> entries, alphas;
+    for (unsigned i = 0; i < palette->count; ++i) {
+        const liq_color c = palette->entries[i];
+        entries.insert(entries.end(), {c.r, c.g, c.b});
+        alphas.push_back(c.a);
+    }
+    putChunk(out, "PLTE", entries);
+    while (!alphas.empty() && alphas.back() == 255) alphas.pop_back();
+    if (!alphas.empty()) putChunk(out, "tRNS", alphas);
+    putChunk(out, "IDAT", compressRows(indices.data(), image.width, image.height, 1, size_t(image.width)));
     putChunk(out, "IEND", {});
     return out;
 }

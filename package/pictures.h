@@ -39,6 +39,10 @@ std::vector<KeyFrame> keyFrames(std::string_view scenarioText, const std::string
 // pixel is opaque, RGBA otherwise.
 std::vector<uint8_t> encodePng(const bench::Image& image);
 
+// A smaller PNG for the documentation: the picture reduced to a palette of
+// at most `colours` (2..256) entries, dithered.
+std::vector<uint8_t> encodePalettePng(const bench::Image& image, int colours);
+
 // An animated PNG that repeats for ever: each frame shown `delayMs`, the last
 // one `lastDelayMs`. After the first, a frame stores only the rectangle that
 // changed since the frame before, and inside it the pixels that did not

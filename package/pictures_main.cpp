@@ -23,6 +23,9 @@ usage:
       the key frames of each scenario with their captions under its title, drawn at S times
       their size (default 1) in rows no wider than PX (default 1400)
 
+  panel-pictures quantise <in.png> <out.png> [--colours N]
+      the picture with a palette of at most N colours (default 256), for the documentation
+
 A key frame is named by a line "# key <name>: <caption>" after it in the scenario.
 )";
 
@@ -106,6 +109,17 @@ int sheet(std::vector<std::string> args)
     return 0;
 }
 
+int quantise(std::vector<std::string> args)
+{
+    int colours = 256;
+    std::string value;
+    if (option(args, "--colours", value) && (!bench::readInt(value, colours) || colours < 2 || colours > 256))
+        throw UsageError("--colours takes a number from 2 to 256");
+    if (args.size() != 3) throw UsageError("usage: panel-pictures quantise <in.png> <out.png> [--colours N]");
+    bench::writeFile(args[2], pictures::encodePalettePng(pictures::readPng(args[1]), colours));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,6 +133,7 @@ int main(int argc, char** argv)
         if (args[0] == "keys") return keys(args);
         if (args[0] == "animation") return animation(args);
         if (args[0] == "sheet") return sheet(args);
+        if (args[0] == "quantise") return quantise(args);
         throw UsageError("unknown command \"" + args[0] + "\" (see panel-pictures --help)");
     } catch (const UsageError& e) {
         std::fprintf(stderr, "panel-pictures: %s\n", e.what());

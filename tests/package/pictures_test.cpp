@@ -104,15 +104,43 @@ Header headerOf(const Chunk& c)
     return {int(get32(c.data, 0)), int(get32(c.data, 4)), c.data[9]};
 }
 
-Image decodePng(const std::vector<uint8_t>& png, int* colourType = nullptr)
+// RGB, RGBA or palette (with its transparency chunk) pictures; `paletteSize`
+// receives the number of palette entries.
+Image decodePng(const std::vector<uint8_t>& png, int* colourType = nullptr, size_t* paletteSize = nullptr)
 {
     const std::vector<Chunk> cs = chunks(png);
     const Header h = headerOf(cs[0]);
     if (colourType) *colourType = h.colourType;
-    std::vector<uint8_t> data;
-    for (const Chunk& c : cs)
+    std::vector<uint8_t> data, palette, alphas;
+    for (const Chunk& c : cs) {
         if (c.type == "IDAT") data.insert(data.end(), c.data.begin(), c.data.end());
-    return pixelsOf(data, h.width, h.height, h.colourType == 6 ? 4 : 3);
+        if (c.type == "PLTE") palette = c.data;
+        if (c.type == "tRNS") alphas = c.data;
+    }
+    if (h.colourType != 3) return pixelsOf(data, h.width, h.height, h.colourType == 6 ? 4 : 3);
+    EXPECT_EQ(palette.size() % 3, 0u);
+    if (paletteSize) *paletteSize = palette.size() / 3;
+    // One byte per pixel: decode as if grey-and-nothing, then look up.
+    const size_t rowBytes = size_t(h.width);
+    std::vector<uint8_t> raw((rowBytes + 1) * size_t(h.height));
+    uLongf length = uLongf(raw.size());
+    EXPECT_EQ(uncompress(raw.data(), &length, data.data(), uLong(data.size())), Z_OK);
+    Image image(h.width, h.height);
+    std::vector<uint8_t> previous(rowBytes, 0), row(rowBytes);
+    for (int y = 0; y < h.height; ++y) {
+        const uint8_t type = raw[size_t(y) * (rowBytes + 1)];
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const int a = i > 0 ? row[i - 1] : 0, b = previous[i], c = i > 0 ? previous[i - 1] : 0;
+            const int predicted = type == 0 ? 0 : type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : paeth(a, b, c);
+            row[i] = uint8_t(raw[size_t(y) * (rowBytes + 1) + 1 + i] + predicted);
+            const size_t e = row[i];
+            EXPECT_LT(e * 3 + 2, palette.size());
+            image.at(int(i), y) = rgba(palette.at(e * 3), palette.at(e * 3 + 1), palette.at(e * 3 + 2),
+                                       e < alphas.size() ? alphas[e] : 255);
+        }
+        previous = row;
+    }
+    return image;
 }
 
 // One stored frame of an animation, as its control chunk describes it.
@@ -245,6 +273,26 @@ TEST(Png, ReadsBackExactlyAsRgbWhenOpaqueAndRgbaOtherwise)
     EXPECT_EQ(decodePng(pictures::encodePng(seeThrough), &type), seeThrough);
     EXPECT_EQ(type, 6);
     EXPECT_THROW(pictures::encodePng(Image()), bench::Error);
+}
+
+TEST(PalettePng, KeepsAFewColoursExactlyAndHoldsManyToThePalette)
+{
+    Image few(30, 20, rgba(52, 58, 56));
+    for (int x = 0; x < 30; ++x) few.at(x, 5) = rgba(240, 240, 230);
+    few.at(3, 3) = rgba(200, 30, 20);
+    int type = 0;
+    size_t entries = 0;
+    EXPECT_EQ(decodePng(pictures::encodePalettePng(few, 256), &type, &entries), few);
+    EXPECT_EQ(type, 3);
+    EXPECT_LE(entries, 256u);
+
+    const Image many = pattern(64, 48, 7);
+    const Image reduced = decodePng(pictures::encodePalettePng(many, 16), &type, &entries);
+    EXPECT_LE(entries, 16u);
+    ASSERT_EQ(reduced.width, many.width);
+    ASSERT_EQ(reduced.height, many.height);
+    EXPECT_THROW(pictures::encodePalettePng(few, 1), bench::Error);
+    EXPECT_THROW(pictures::encodePalettePng(few, 257), bench::Error);
 }
 
 TEST(Animation, GivesBackEveryPictureFromTheChangedRectanglesOnly)
