@@ -8,7 +8,8 @@
 // byte, and a version resource of 1.0.0.0 with the given description; and
 // every service routine of every gauge, called with the Windows API calling
 // convention, reaches a stand-in table written here with the gauge's own root
-// and leaves the stack pointer where it was.
+// and leaves the stack pointer where it was. Headers, exports, imports and
+// the version block are read with the inspector's reader (inspect/).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "gauge_module.h"
+#include "resources.h"
 #include "win32.h"
 
 // Calls `routine` with `count` 32-bit arguments and returns how far the stack
@@ -96,64 +98,32 @@ std::string lower(std::string s)
 
 // ---- the file as data ------------------------------------------------------
 
-struct PeFile {
-    std::vector<uint8_t> bytes;
-    size_t pe = 0, sections = 0;
-    uint16_t sectionCount = 0;
-
-    size_t fileOffset(uint32_t rva) const
-    {
-        for (uint16_t i = 0; i < sectionCount; ++i) {
-            size_t s = sections + 40u * i;
-            uint32_t va = at<uint32_t>(bytes, s + 12), size = at<uint32_t>(bytes, s + 16),
-                     raw = at<uint32_t>(bytes, s + 20);
-            if (rva >= va && rva < va + size) return raw + (rva - va);
-        }
-        return bytes.size();
-    }
-    std::string cString(uint32_t rva) const
-    {
-        std::string s;
-        for (size_t o = fileOffset(rva); o < bytes.size() && bytes[o]; ++o) s += char(bytes[o]);
-        return s;
-    }
-    uint32_t directory(int index, int field) const { return at<uint32_t>(bytes, pe + 24 + 96 + 8 * index + 4 * field); }
-};
-
 void checkFile(const std::string& path)
 {
-    PeFile f{readFile(path)};
-    f.pe = at<uint32_t>(f.bytes, 0x3C);
-    check(f.bytes.size() > 0x200 && at<uint32_t>(f.bytes, f.pe) == 0x4550, "a PE file");
-    check(at<uint16_t>(f.bytes, f.pe + 4) == 0x14C, "for 32-bit x86");
-    check((at<uint16_t>(f.bytes, f.pe + 22) & 0x2000) != 0, "a DLL");
-    check(at<uint16_t>(f.bytes, f.pe + 24) == 0x10B, "with a PE32 optional header");
-    uint16_t dll = at<uint16_t>(f.bytes, f.pe + 24 + 70);
-    check((dll & 0x40) != 0, "ASLR (dynamic base) enabled");
-    check((dll & 0x100) != 0, "DEP (NX compatible) enabled");
-    f.sectionCount = at<uint16_t>(f.bytes, f.pe + 6);
-    f.sections = f.pe + 24 + at<uint16_t>(f.bytes, f.pe + 20);
+    const std::vector<uint8_t> bytes = readFile(path);
+    const gau::PeImage pe = gau::PeImage::parse(bytes);
+    check(bytes.size() > 0x200 && pe.ok(), "a PE file" + (pe.ok() ? std::string() : ": " + pe.error));
+    check(pe.machine == 0x14C, "for 32-bit x86");
+    check(pe.isDll(), "a DLL");
+    check(pe.ok(), "with a PE32 optional header");
+    check((pe.dllCharacteristics & 0x40) != 0, "ASLR (dynamic base) enabled");
+    check((pe.dllCharacteristics & 0x100) != 0, "DEP (NX compatible) enabled");
 
-    std::set<std::string> exports;
-    if (uint32_t rva = f.directory(0, 0)) {
-        size_t e = f.fileOffset(rva);
-        uint32_t count = at<uint32_t>(f.bytes, e + 24), names = at<uint32_t>(f.bytes, e + 32);
-        check(at<uint32_t>(f.bytes, e + 20) == count, "every export has a name");
-        for (uint32_t i = 0; i < count && i < 64; ++i) {
-            exports.insert(f.cString(at<uint32_t>(f.bytes, f.fileOffset(names) + 4 * i)));
-        }
+    // The export directory (data directory 0) counts its entries at 20 and its names at 24.
+    const uint32_t peAt = gau::readAt<uint32_t>(bytes, 0x3C).value_or(0);
+    if (uint32_t rva = gau::readAt<uint32_t>(bytes, uint64_t{peAt} + 24 + 96).value_or(0)) {
+        check(pe.u32(rva + 20) == pe.u32(rva + 24), "every export has a name");
     }
+    std::set<std::string> exports;
+    for (const gau::Export& e : pe.exports) exports.insert(e.name);
     check(exports == std::set<std::string>{"ImportTable", "Linkage"}, "exports exactly Linkage and ImportTable");
 
     const std::set<std::string> system = {"kernel32.dll", "user32.dll", "msvcrt.dll", "ntdll.dll", "advapi32.dll", "gdi32.dll"};
     std::string imported;
     bool onlySystem = true;
-    if (uint32_t rva = f.directory(1, 0)) {
-        for (size_t d = f.fileOffset(rva); d + 20 <= f.bytes.size() && at<uint32_t>(f.bytes, d + 12); d += 20) {
-            std::string name = f.cString(at<uint32_t>(f.bytes, d + 12));
-            imported += name + " ";
-            onlySystem = onlySystem && system.count(lower(name)) == 1;
-        }
+    for (const gau::ImportedLibrary& library : pe.imports) {
+        imported += library.name + " ";
+        onlySystem = onlySystem && system.count(lower(library.name)) == 1;
     }
     check(onlySystem && !imported.empty(), "imports only system DLLs: " + imported);
 }
@@ -204,46 +174,15 @@ void checkBitmaps(win32::Module module, const std::string& folder)
     check(!expected.empty() && present == expected, "carries exactly the " + std::to_string(expected.size()) + " drawn bitmaps");
 }
 
-// Walks a version resource block: length, value length, type, key, value,
-// children, each aligned to 32 bits. Collects the string values by key.
-void versionStrings(const std::vector<uint8_t>& v, size_t start, size_t end, std::map<std::string, std::string>& out)
-{
-    size_t p = start;
-    while (p + 6 < end) {
-        uint16_t length = at<uint16_t>(v, p), valueLength = at<uint16_t>(v, p + 2), type = at<uint16_t>(v, p + 4);
-        if (length == 0) break;
-        size_t q = p + 6;
-        std::string key;
-        for (; q + 1 < v.size() && at<uint16_t>(v, q); q += 2) key += char(at<uint16_t>(v, q));
-        q = (q + 2 + 3) & ~size_t(3);
-        std::string value;
-        if (type == 1) {
-            for (size_t i = 0; i + 1 < valueLength && q + 2 * i + 1 < v.size(); ++i) {
-                if (uint16_t c = at<uint16_t>(v, q + 2 * i)) value += char(c);
-            }
-            out[key] = value;
-        }
-        size_t children = (q + (type == 1 ? 2u * valueLength : valueLength) + 3) & ~size_t(3);
-        versionStrings(v, children, p + length, out);
-        p = (p + length + 3) & ~size_t(3);
-    }
-}
-
 void checkVersion(win32::Module module, const std::string& description)
 {
     std::vector<uint8_t> v = resource(module, 1, win32::versionType);
     check(v.size() > 92, "has a version resource");
-    size_t fixed = 0;
-    for (size_t i = 0; i + 4 <= v.size(); i += 4) {
-        if (at<uint32_t>(v, i) == 0xFEEF04BD) { fixed = i; break; }
-    }
-    check(fixed && at<uint32_t>(v, fixed + 8) == 0x00010000 && at<uint32_t>(v, fixed + 12) == 0,
-          "file version 1.0.0.0 in the fixed numbers");
-    check(fixed && at<uint32_t>(v, fixed + 16) == 0x00010000 && at<uint32_t>(v, fixed + 20) == 0,
-          "product version 1.0.0.0 in the fixed numbers");
-    std::map<std::string, std::string> s;
-    const size_t root = (6 + 2 * 16 + 3) & ~size_t(3); // past "VS_VERSION_INFO"
-    versionStrings(v, (root + 52 + 3) & ~size_t(3), v.size(), s);
+    std::vector<std::string> problems;
+    const gau::VersionInfo info = gau::readVersionInfo(v, problems);
+    check(info.fileVersion == "1.0.0.0", "file version 1.0.0.0 in the fixed numbers");
+    check(info.productVersion == "1.0.0.0", "product version 1.0.0.0 in the fixed numbers");
+    std::map<std::string, std::string> s = info.strings;
     check(s["FileDescription"] == description, "file description \"" + s["FileDescription"] + "\"");
     check(s["FileVersion"] == "1.0.0.0" && s["ProductVersion"] == "1.0.0.0", "version strings 1.0.0.0");
 }
