@@ -18,11 +18,11 @@
 #include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gauge_module.h"
+#include "loaded_gauges.h"
 #include "resources.h"
 #include "win32.h"
 
@@ -147,15 +147,10 @@ std::vector<uint8_t> resource(win32::Module module, uint32_t id, uint32_t type)
 
 void checkBitmaps(win32::Module module, const std::string& folder)
 {
-    std::ifstream list(folder + "/bitmaps.txt");
     std::set<uint32_t> expected;
-    std::string line;
-    while (std::getline(list, line)) {
-        std::istringstream row(line);
-        std::string idText;
-        int width = 0, height = 0, bpp = 0;
-        if (!(row >> idText >> width >> height >> bpp)) continue;
-        uint32_t id = std::stoul(idText, nullptr, 16);
+    for (const DrawnBitmap& drawn : drawnBitmaps(folder)) {
+        const uint32_t id = drawn.id, bpp = drawn.bitsPerPixel;
+        const int width = drawn.width, height = drawn.height;
         expected.insert(id);
         std::vector<uint8_t> dib = resource(module, id, win32::bitmapType);
         std::string name = "bitmap " + hex(id);
