@@ -73,6 +73,7 @@ struct ElementState {
 };
 
 struct Host;
+struct LayerCache;
 
 struct Instance {
     Host* host = nullptr;
@@ -93,6 +94,7 @@ struct Instance {
     std::vector<int> childRows;
     uint32_t helpId = 0;
     std::set<uint32_t> lookedUp;
+    std::shared_ptr<LayerCache> layerCache; // layer_cache.cpp
 
     std::string label() const { return module->name + "!" + gaugeName; }
     double scaleX() const { return double(width) / bitmapWidth; }
@@ -176,6 +178,14 @@ void releaseElements(Instance& instance);
 void attachRecords(Instance& instance);
 void updateElements(Instance& instance);
 void plotElements(Instance& instance, const Surface& surface);
+// One element of the drawing pass (plot.cpp): whether it is drawn at all, the
+// bitmap an icon shows, and the element drawn.
+bool plotted(const ElementState& s);
+const Bitmap* iconBitmap(const Instance& instance, const ElementState& s);
+void plotElement(const Instance& instance, const ElementState& s, const Surface& surface);
+// The drawing pass with runs of unchanged layers drawn from kept pictures
+// (layer_cache.cpp); false when the gauge does not lie wholly on the target.
+bool plotThroughCache(Instance& instance, const Surface& surface);
 void readMouseAreas(Instance& instance, MouseArea* list);
 int areaAt(const Instance& instance, int x, int y);
 bool pointerPress(Host& host, Instance& instance, int x, int y);

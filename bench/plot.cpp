@@ -21,28 +21,36 @@
 //                 face is always the bench's monospaced font, fontWeight,
 //                 fontCharset (code page 1252 is used) and highlightColor are
 //                 not read.
+//
+// Layers that have kept their looks for a few draws are drawn from kept
+// pictures of their runs (layer_cache.cpp), with the same pixels.
 #include <cstring>
 
 #include "host.h"
 
 namespace bench::detail {
-namespace {
+
+bool plotted(const ElementState& s)
+{
+    if (s.element->imageFlags & hiddenBit) return false;
+    return s.failureAction == 0 || s.failureAction == 1 || s.failureAction == 2;
+}
+
+const Bitmap* iconBitmap(const Instance& instance, const ElementState& s)
+{
+    const size_t state = static_cast<size_t>(s.shown[0]); // held to 0 .. stateCount - 1 at update
+    if (instance.header->version == 700) return state == 0 ? s.states[0] : nullptr;
+    return s.states[state < s.states.size() ? state : 0];
+}
 
 void plotElement(const Instance& instance, const ElementState& s, const Surface& surface)
 {
     const ElementHeader* e = s.element;
     switch (e->kind) {
     case staticImageKind: blit(surface, *s.bitmap, e->position.x, e->position.y); break;
-    case iconKind: {
-        const size_t state = static_cast<size_t>(s.shown[0]); // held to 0 .. stateCount - 1 at update
-        const Bitmap* bitmap = nullptr;
-        if (instance.header->version == 700)
-            bitmap = state == 0 ? s.states[0] : nullptr;
-        else
-            bitmap = s.states[state < s.states.size() ? state : 0];
-        if (bitmap) blit(surface, *bitmap, e->position.x, e->position.y);
+    case iconKind:
+        if (const Bitmap* bitmap = iconBitmap(instance, s)) blit(surface, *bitmap, e->position.x, e->position.y);
         break;
-    }
     case needleKind:
         rotatedBlit(surface, *s.bitmap, e->offset.x, e->offset.y, e->position.x, e->position.y, s.shown[0]);
         break;
@@ -66,15 +74,11 @@ void plotElement(const Instance& instance, const ElementState& s, const Surface&
     }
 }
 
-} // namespace
-
 void plotElements(Instance& instance, const Surface& surface)
 {
-    for (const ElementState& s : instance.elements) {
-        if (s.element->imageFlags & hiddenBit) continue;
-        if (s.failureAction != 0 && s.failureAction != 1 && s.failureAction != 2) continue;
-        plotElement(instance, s, surface);
-    }
+    if (plotThroughCache(instance, surface)) return;
+    for (const ElementState& s : instance.elements)
+        if (plotted(s)) plotElement(instance, s, surface);
 }
 
 } // namespace bench::detail

@@ -71,7 +71,13 @@ std::vector<Chunk> chunksOf(const std::vector<uint8_t>& png)
 
 Image::Image(int w, int h, uint32_t fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
 
-void Image::fill(uint32_t pixel) { std::fill(pixels.begin(), pixels.end(), pixel); }
+void Image::fill(uint32_t pixel)
+{
+    if (pixel == 0)
+        std::memset(pixels.data(), 0, pixels.size() * sizeof(uint32_t)); // the C library's fastest stores
+    else
+        std::fill(pixels.begin(), pixels.end(), pixel);
+}
 
 std::vector<uint8_t> encodePng(const Image& image)
 {

@@ -33,6 +33,8 @@ void rotatedBlit(const Surface& s, const Bitmap& bitmap, int pivotX, int pivotY,
     // Along a displayed row the bitmap point moves by a constant step.
     const double stepX = 1.0 / s.scaleX, stepY = 1.0 / s.scaleY;
     const int64_t duDx = toFixed(cosine * stepX), dvDx = toFixed(-sine * stepX);
+    const uint32_t* pixels = bitmap.pixels.data();
+    const int64_t width = bitmap.width;
     for (int py = c.y0; py < c.y1; ++py) {
         const double dx = (c.x0 - s.originX + 0.5) * stepX - cx;
         const double dy = (py - s.originY + 0.5) * stepY - cy;
@@ -46,7 +48,7 @@ void rotatedBlit(const Surface& s, const Bitmap& bitmap, int pivotX, int pivotY,
         u += k0 * duDx;
         v += k0 * dvDx;
         for (int64_t k = k0; k < k1; ++k, u += duDx, v += dvDx) {
-            const uint32_t p = bitmap.pixels[(v >> 32) * bitmap.width + (u >> 32)];
+            const uint32_t p = pixels[(v >> 32) * width + (u >> 32)];
             if (p != clearPixel) dst[k] = p;
         }
     }
