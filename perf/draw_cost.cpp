@@ -7,7 +7,8 @@
 //
 // --panel    the panel to lay out (its first window); without it every gauge
 //            of every module side by side
-// --seconds  how long each case is timed (default 1)
+// --seconds  how long each case is timed (default 1), in five turns per
+//            renderer, the best turn kept
 // --save     writes the panel's pictures, bench and Cairo, at 1x and 2x
 // --count n  instead of timing: n frames of the whole panel at 1x by each
 //            renderer, for callgrind (--collect-atstart=no) to count; one
@@ -112,13 +113,12 @@ std::unique_ptr<bench::Bench> benchFor(const Layout& layout, const std::vector<b
     return b;
 }
 
-// Frames per second of `frame`, called with the frame number, for about `seconds`.
+// Frames per second of `frame`, called with the frame number, over about
+// `seconds`.
 template <class Frame>
-double framesPerSecond(double seconds, Frame&& frame)
+double framesPerSecond(double seconds, size_t& n, Frame&& frame)
 {
     using clock = std::chrono::steady_clock;
-    size_t n = 0;
-    for (; n < 16; ++n) frame(n); // bitmaps converted, caches warm
     const auto start = clock::now();
     size_t counted = 0;
     double elapsed = 0;
@@ -134,22 +134,32 @@ struct Rates {
     double bench = 0, cairo = 0;
 };
 
+// The two renderers take turns, a fifth of the time each turn, and each keeps
+// its best turn: a busy machine slows single turns, not the figure.
+constexpr int turns = 5;
+
 Rates measure(bench::Bench& b, double seconds, bench::Image* benchPicture = nullptr, bench::Image* cairoPicture = nullptr)
 {
     bench::Image picture(std::max(b.panelWidth(), 1), std::max(b.panelHeight(), 1));
     perf::CairoCompositor cairo(b);
-    Rates r;
-    r.bench = framesPerSecond(seconds, [&](size_t n) {
+    auto byBench = [&](size_t n) {
         flight().fly(b, n);
         b.update();
         picture.fill(bench::clearPixel);
         for (const auto& g : b.gauges()) g->drawOnto(picture);
-    });
-    r.cairo = framesPerSecond(seconds, [&](size_t n) {
+    };
+    auto byCairo = [&](size_t n) {
         flight().fly(b, n);
         b.update();
         cairo.draw();
-    });
+    };
+    for (size_t n = 0; n < 16; ++n) byBench(n), byCairo(n); // bitmaps converted, caches warm
+    Rates r;
+    size_t benchFrame = 16, cairoFrame = 16;
+    for (int turn = 0; turn < turns; ++turn) {
+        r.bench = std::max(r.bench, framesPerSecond(seconds / turns, benchFrame, byBench));
+        r.cairo = std::max(r.cairo, framesPerSecond(seconds / turns, cairoFrame, byCairo));
+    }
     if (benchPicture && cairoPicture) {
         // One more frame, the same for both, for a person to compare.
         flight().fly(b, perf::flightFrames / 3);

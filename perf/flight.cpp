@@ -48,7 +48,9 @@ double flightValue(uint32_t token, size_t frame)
     case 61:  return 120 + 60 * std::sin(t) + 3 * std::sin(37 * t);
     case 65:  return 256 * 6 * std::sin(3 * t);
     case 74:  return 1500 + 1200 * std::sin(t);
-    case 76:  return 29.92 + 0.4 * std::sin(t);
+    // The pilot sets the altimeter now and then: one millimetre of mercury
+    // at a time, every 128 updates, up and down again.
+    case 76:  return 29.92 + static_cast<double>(f / 128 % 4 == 3 ? 1 : f / 128 % 4) / 25.4;
     case 81:  return std::fmod(4 * 360.0 * static_cast<double>(f) / flightFrames + 17, 360);
     case 128: return 8000 + 6000 * std::sin(2 * t);
     case 130: return 9000 + 5000 * std::cos(2 * t);

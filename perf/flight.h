@@ -1,8 +1,8 @@
 // The flight both measurements fly: the variables the gauges read, moving
 // smoothly between realistic ends (some quickly, some slowly) through a
 // climbing and turning circuit of flightFrames updates that repeats, with
-// the switches changing now and then and the panel lights on for its second
-// half.
+// the switches and the altimeter setting changing now and then and the panel
+// lights on for its second half.
 #pragma once
 
 #include <cstddef>
