@@ -3,10 +3,14 @@
 // by the bench's renderer or by Cairo from the same layers. Each gauge alone
 // and the whole panel, at 1x and 2x, one thread.
 //
-//   gauge-perf-draw [--panel <panel.cfg>] [--seconds <s>] [--save <folder>]
+//   gauge-perf-draw [--panel <panel.cfg>] [--panel-only] [--no-target]
+//                   [--seconds <s>] [--save <folder>] [--count <n>]
 //
 // --panel    the panel to lay out (its first window); without it every gauge
 //            of every module side by side
+// --panel-only  only the whole panel, not each gauge alone
+// --no-target   the panel's rows without the target (a panel other than
+//               the sample panel)
 // --seconds  how long each case is timed (default 1), in five turns per
 //            renderer, the best turn kept
 // --save     writes the panel's pictures, bench and Cairo, at 1x and 2x
@@ -208,11 +212,20 @@ int count(const Layout& layout, int frames)
 std::string rate(double fps) { return perf::grouped(static_cast<uint64_t>(fps + 0.5)) + " fps"; }
 std::string beside(const Rates& r) { return "Cairo " + rate(r.cairo) + ", " + perf::fixed(r.bench / r.cairo, 2) + "x"; }
 
-int run(const std::string& panelPath, double seconds, const std::string& saveDir)
+struct RunOptions {
+    std::string panel, save;
+    double seconds = 1;
+    bool panelOnly = false, target = true;
+};
+
+int run(const RunOptions& o)
 {
-    const Layout layout = panelPath.empty() ? sideBySide() : fromPanelConfig(panelPath);
+    const double seconds = o.seconds;
+    const std::string& saveDir = o.save;
+    const Layout layout = o.panel.empty() ? sideBySide() : fromPanelConfig(o.panel);
     for (int scale : {1, 2}) {
         for (const bench::PanelGauge& g : layout.gauges) {
+            if (o.panelOnly) break;
             bench::PanelGauge alone = g;
             alone.x = alone.y = 0;
             auto b = benchFor(layout, {alone}, scale);
@@ -223,10 +236,11 @@ int run(const std::string& panelPath, double seconds, const std::string& saveDir
         auto b = benchFor(layout, layout.gauges, scale);
         bench::Image benchPicture, cairoPicture;
         const Rates r = measure(*b, seconds, &benchPicture, &cairoPicture);
-        const std::string what = "whole panel " + std::to_string(scale) + "x (" + std::to_string(b->panelWidth()) +
+        const std::string name = o.panel.empty() ? "every gauge side by side" : o.panel;
+        const std::string what = name + " " + std::to_string(scale) + "x (" + std::to_string(b->panelWidth()) +
                                  " x " + std::to_string(b->panelHeight()) + ", " +
                                  std::to_string(layout.gauges.size()) + " gauges)";
-        if (scale == 1) {
+        if (scale == 1 && o.target) {
             const bool met = r.bench >= timesCairoTarget * r.cairo && r.bench >= framesPerSecondTarget;
             perf::print({.what = what, .measured = rate(r.bench), .reference = beside(r),
                          .target = ">= " + perf::fixed(timesCairoTarget, 0) + "x Cairo, >= " +
@@ -248,27 +262,31 @@ int run(const std::string& panelPath, double seconds, const std::string& saveDir
 
 int main(int argc, char** argv)
 {
-    std::string panel, save;
-    double seconds = 1;
+    RunOptions options;
     int frames = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--panel" && i + 1 < argc) {
-            panel = argv[++i];
+            options.panel = argv[++i];
+        } else if (a == "--panel-only") {
+            options.panelOnly = true;
+        } else if (a == "--no-target") {
+            options.target = false;
         } else if (a == "--seconds" && i + 1 < argc) {
-            seconds = std::atof(argv[++i]);
+            options.seconds = std::atof(argv[++i]);
         } else if (a == "--save" && i + 1 < argc) {
-            save = argv[++i];
+            options.save = argv[++i];
         } else if (a == "--count" && i + 1 < argc) {
             frames = std::atoi(argv[++i]);
         } else {
-            std::cerr << "usage: gauge-perf-draw [--panel <panel.cfg>] [--seconds <s>] [--save <folder>] [--count <n>]\n";
+            std::cerr << "usage: gauge-perf-draw [--panel <panel.cfg>] [--panel-only] [--no-target] [--seconds <s>]"
+                         " [--save <folder>] [--count <n>]\n";
             return 2;
         }
     }
     try {
-        if (frames > 0) return count(panel.empty() ? sideBySide() : fromPanelConfig(panel), frames);
-        return run(panel, seconds, save);
+        if (frames > 0) return count(options.panel.empty() ? sideBySide() : fromPanelConfig(options.panel), frames);
+        return run(options);
     } catch (const std::exception& e) {
         std::cerr << "gauge-perf-draw: " << e.what() << "\n";
         return 1;
