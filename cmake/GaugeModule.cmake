@@ -59,6 +59,13 @@ function(add_gauge_module name)
         # pseudo-relocations is an empty routine: those serve only data
         # imported from a DLL without dllimport, which the link refuses, and
         # the routine that would apply them costs some 3 KiB per module.
+        # The C run time's DLL start-up (dllcrt2.o) starts and stops the
+        # module as usual; crtbegin.o and crtend.o, which only register the
+        # module's unwind tables with an exception runtime, stay out: the
+        # modules throw nothing and nothing unwinds through them.
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=dllcrt2.o
+                        OUTPUT_VARIABLE dll_startup OUTPUT_STRIP_TRAILING_WHITESPACE)
+        target_link_options(${id} PRIVATE -nostartfiles ${dll_startup})
         set(no_relocations ${CMAKE_BINARY_DIR}/no_pseudo_relocations.c)
         file(CONFIGURE OUTPUT ${no_relocations} CONTENT "void _pei386_runtime_relocator(void) {}\n")
         target_sources(${id} PRIVATE ${no_relocations})
