@@ -46,6 +46,7 @@
 #include <functional>
 #include <initializer_list>
 #include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -134,6 +135,20 @@ struct ScaleRow {
     Point point;
     double value = 0;
 };
+
+// The rows of a needle's own scale table as its module declares it (any
+// needle record with `scaleTable` and `scaleRowCount`), so that graduations
+// follow the table the gauge turns its needle by.
+template <class NeedleRecord>
+std::vector<ScaleRow> scaleRowsOf(const NeedleRecord& needle)
+{
+    std::vector<ScaleRow> rows;
+    for (uint32_t i = 0; i < needle.scaleRowCount; ++i) {
+        const auto& row = needle.scaleTable[i];
+        rows.push_back({{double(row.point.x), double(row.point.y)}, row.value});
+    }
+    return rows;
+}
 
 // Dial direction of `value` on a scale table seen from `pivot`. Consecutive
 // rows are joined the shorter way round and the steps add up, so a table may

@@ -8,6 +8,7 @@
 // the right. The ticks and numerals stand where the needle's scale table
 // makes it point.
 #include "art.h"
+#include "orv_climb_rate.h"
 
 #include <array>
 #include <span>
@@ -23,15 +24,9 @@ constexpr int width = 150;
 constexpr int height = 172;
 constexpr Point pivot{75, 75};
 
-// The needle's scale table as the gauge declares it: face points, table
-// units (m/s on the metric face, 200 ft/min on the imperial one).
-constexpr std::array<art::ScaleRow, 5> climbRateScale = {{
-    {{140, 75}, -10},
-    {{75, 140}, -5},
-    {{10, 75}, 0},
-    {{75, 10}, 5},
-    {{140, 75}, 10},
-}};
+// The needle's own scale table: face points, table units (m/s on the metric
+// face, 200 ft/min on the imperial one).
+const std::vector<art::ScaleRow> climbRateScale = art::scaleRowsOf(orv_climb_rate::climbRateNeedle);
 
 double dialAngle(double units) { return art::scaleAngle(pivot, climbRateScale, units); }
 

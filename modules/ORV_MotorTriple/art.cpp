@@ -15,6 +15,7 @@
 // tick's value: between the rows of the needle's table the direction moves in
 // proportion to the value, seen from the needle's pivot.
 #include "art.h"
+#include "orv_motor_triple.h"
 
 #include <array>
 #include <span>
@@ -34,16 +35,10 @@ constexpr Point tempPivot{74, 75};
 constexpr Point oilPivot{63, 98};
 constexpr Point fuelPivot{87, 98};
 
-// The needles' scale tables: face points (pixels) and values.
-constexpr std::array<art::ScaleRow, 6> tempRows = {{
-    {{8, 75}, 0}, {{21, 35}, 25}, {{54, 11}, 50}, {{96, 10}, 75}, {{129, 35}, 100}, {{142, 75}, 125},
-}};
-constexpr std::array<art::ScaleRow, 4> oilRows = {{
-    {{62, 138}, 0}, {{28, 118}, 5}, {{28, 79}, 10}, {{62, 58}, 15},
-}};
-constexpr std::array<art::ScaleRow, 5> fuelRows = {{
-    {{87, 58}, 0.8}, {{115, 70}, 0.6}, {{126, 98}, 0.4}, {{115, 127}, 0.2}, {{87, 138}, 0.0},
-}};
+// The needles' own scale tables: face points (pixels) and values.
+const std::vector<art::ScaleRow> tempRows = art::scaleRowsOf(orv_motor_triple::oilTempNeedle);
+const std::vector<art::ScaleRow> oilRows  = art::scaleRowsOf(orv_motor_triple::oilPressureNeedle);
+const std::vector<art::ScaleRow> fuelRows = art::scaleRowsOf(orv_motor_triple::fuelPressureNeedle);
 
 // One scale: its pivot and table, the circle the ticks reach out to, and the
 // ticks and numerals along it.

@@ -6,6 +6,7 @@
 // from 50 km/h on, longer every 50 km/h, a dot at 0; the ticks and numerals
 // stand where the needle's scale table makes it point.
 #include "art.h"
+#include "orv_q7_velocity.h"
 
 #include <array>
 #include <string>
@@ -20,23 +21,8 @@ using art::rgb;
 constexpr int side = 150;
 constexpr Point pivot{75, 75};
 
-// The needle's scale table as the gauge declares it: face points, km/h.
-constexpr std::array<art::ScaleRow, 14> airspeedScale = {{
-    {{75, 11}, 0},
-    {{82, 12}, 50},
-    {{90, 13}, 70},
-    {{99, 17}, 90},
-    {{111, 23}, 110},
-    {{123, 33}, 130},
-    {{133, 49}, 150},
-    {{138, 69}, 170},
-    {{133, 100}, 200},
-    {{97, 134}, 250},
-    {{47, 131}, 300},
-    {{15, 94}, 350},
-    {{20, 44}, 400},
-    {{59, 13}, 450},
-}};
+// The needle's own scale table: face points, km/h.
+const std::vector<art::ScaleRow> airspeedScale = art::scaleRowsOf(orv_q7_velocity::airspeedNeedle);
 
 double dialAngle(double kmh) { return art::scaleAngle(pivot, airspeedScale, kmh); }
 

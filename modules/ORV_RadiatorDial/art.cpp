@@ -16,6 +16,7 @@
 // direction meets the arc. The rows' points are the outer ends of the 0, 60
 // and 120 ticks.
 #include "art.h"
+#include "orv_radiator_dial.h"
 
 #include <array>
 #include <cmath>
@@ -37,12 +38,8 @@ constexpr Point pivot{70, 120};
 constexpr Point dialCentre{74.5, 74.5};
 constexpr double dialRadius = 72;
 
-// The needle's scale table: face points (pixels) and degrees Celsius.
-constexpr std::array<art::ScaleRow, 3> rows = {{
-    {{18, 63}, 0},
-    {{75, 40}, 60},
-    {{132, 63}, 120},
-}};
+// The needle's own scale table: face points (pixels) and degrees Celsius.
+const std::vector<art::ScaleRow> rows = art::scaleRowsOf(orv_radiator_dial::coolantNeedle);
 
 constexpr double arcRadius = 78.5;  // the arc line; ticks stand on it and reach outwards
 

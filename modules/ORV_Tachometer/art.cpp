@@ -7,6 +7,7 @@
 // makes it point; the fine needle's table shares its points, so the same marks
 // read hundreds for it.
 #include "art.h"
+#include "orv_tachometer.h"
 
 #include <array>
 #include <string>
@@ -20,14 +21,8 @@ using art::rgb;
 constexpr int side = 150;
 constexpr Point pivot{75, 75};
 
-// The coarse needle's scale table, rpm.
-constexpr std::array<art::ScaleRow, 5> coarseScale = {{
-    {{75, 10}, 0},
-    {{140, 75}, 2500},
-    {{75, 140}, 5000},
-    {{10, 75}, 7500},
-    {{75, 10}, 10000},
-}};
+// The coarse needle's own scale table, rpm.
+const std::vector<art::ScaleRow> coarseScale = art::scaleRowsOf(orv_tachometer::coarseNeedle);
 
 double dialAngle(double rpm) { return art::scaleAngle(pivot, coarseScale, rpm); }
 
