@@ -18,9 +18,19 @@
 namespace art {
 namespace {
 
+// Each face's file and the Debian package that holds it.
+struct FontFile {
+    const char* name;
+    const char* package;
+};
+
 constexpr std::array fontFiles = {
-    "DejaVuSans.ttf",          "DejaVuSans-Bold.ttf",  "DejaVuSansCondensed.ttf",
-    "DejaVuSansCondensed-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
+    FontFile{"DejaVuSans.ttf", "fonts-dejavu-core"},
+    FontFile{"DejaVuSans-Bold.ttf", "fonts-dejavu-core"},
+    FontFile{"DejaVuSansCondensed.ttf", "fonts-dejavu-extra"},
+    FontFile{"DejaVuSansCondensed-Bold.ttf", "fonts-dejavu-extra"},
+    FontFile{"DejaVuSerif.ttf", "fonts-dejavu-core"},
+    FontFile{"DejaVuSerif-Bold.ttf", "fonts-dejavu-core"},
 };
 static_assert(fontFiles.size() == size_t(Font::serifBold) + 1);
 
@@ -36,10 +46,10 @@ cairo_font_face_t* fontFace(Font font)
         return faces[i];
     if (!library && FT_Init_FreeType(&library) != 0)
         throw Error("cannot start FreeType");
-    const std::string path = std::string(ART_FONT_DIR) + "/" + fontFiles[i];
+    const std::string path = std::string(ART_FONT_DIR) + "/" + fontFiles[i].name;
     FT_Face face = nullptr;
     if (FT_New_Face(library, path.c_str(), 0, &face) != 0)
-        throw Error("cannot load font " + path + " (package fonts-dejavu-core)");
+        throw Error("cannot load font " + path + " (package " + fontFiles[i].package + ")");
     faces[i] = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     if (cairo_font_face_status(faces[i]) != CAIRO_STATUS_SUCCESS)
         throw Error("cannot use font " + path);
