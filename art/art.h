@@ -25,6 +25,10 @@
 // which is black, so even the faintest antialiased edge stays visible. Use
 // dark greys such as rgb(20, 20, 20) for "black" paint.
 //
+// The palette in the file always has every entry the bit depth allows (256
+// at 8 bits), those the pixels do not use black, so that readers which take
+// the palette's size from the bit depth find the pixels where they are.
+//
 // Masks (maskBitmap) hold exactly two colours: (1, 1, 1) where at least half
 // of the pixel is covered, black elsewhere.
 //
@@ -57,6 +61,8 @@ struct Bitmap {
     int width        = 0;
     int height       = 0;
     int bitsPerPixel = 8;                // 8 (palette of at most 256) or 4 (palette of at most 16)
+    int colours      = 0;                // most palette entries the pixels may use, see-through black
+                                         // included; 0: as many as bitsPerPixel allows
     std::function<void(cairo_t*)> draw;  // draws on a transparent ARGB32 surface of width x height
     std::string caption;                 // short description for the contact sheet
     bool mask = false;                   // two colours only: (1, 1, 1) where covered, black elsewhere

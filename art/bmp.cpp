@@ -47,7 +47,8 @@ std::vector<uint8_t> encodeBmp(const IndexedImage& image)
             throw Error("pixel refers to palette entry " + std::to_string(index) + " beyond the palette");
 
     const size_t stride = rowBytes(image.width, bpp);
-    const uint32_t paletteBytes = uint32_t(image.palette.size()) * 4;
+    const uint32_t paletteEntries = 1u << bpp;
+    const uint32_t paletteBytes = paletteEntries * 4;
     const uint32_t imageBytes = uint32_t(stride * size_t(image.height));
     const uint32_t offBits = fileHeaderSize + infoHeaderSize + paletteBytes;
 
@@ -68,15 +69,16 @@ std::vector<uint8_t> encodeBmp(const IndexedImage& image)
     put32(out, imageBytes);
     put32(out, 0);
     put32(out, 0);
-    put32(out, uint32_t(image.palette.size()));
+    put32(out, paletteEntries);
     put32(out, 0);
-    // RGBQUAD: blue, green, red, reserved.
+    // RGBQUAD: blue, green, red, reserved; the entries no pixel uses black.
     for (const Rgb c : image.palette) {
         out.push_back(c.b);
         out.push_back(c.g);
         out.push_back(c.r);
         out.push_back(0);
     }
+    out.resize(out.size() + (paletteEntries - image.palette.size()) * 4, 0);
     for (int y = image.height - 1; y >= 0; --y) {
         const uint8_t* row = &image.pixels[size_t(y) * size_t(image.width)];
         const size_t start = out.size();

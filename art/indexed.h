@@ -35,18 +35,20 @@ struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Quantises an ARGB32 surface into at most 2^bitsPerPixel palette entries:
-// entry 0 is black and taken by exactly the pixels of alpha 0; the other
-// pixels are composited over black and mapped to entries none of which is
-// black.
-IndexedImage quantise(cairo_surface_t* surface, int bitsPerPixel);
+// Quantises an ARGB32 surface into at most `colours` palette entries (0: all
+// 2^bitsPerPixel): entry 0 is black and taken by exactly the pixels of alpha
+// 0; the other pixels are composited over black and mapped to entries none of
+// which is black.
+IndexedImage quantise(cairo_surface_t* surface, int bitsPerPixel, int colours = 0);
 
 // Two-colour mask of an ARGB32 surface: index 1 = (1, 1, 1) where alpha is at
 // least 128, index 0 = black elsewhere.
 IndexedImage thresholdMask(cairo_surface_t* surface, int bitsPerPixel);
 
 // Windows BMP: file header, 40-byte info header, palette of biClrUsed
-// entries, bottom-up rows padded to 4 bytes, uncompressed.
+// entries, bottom-up rows padded to 4 bytes, uncompressed. The writer fills
+// the palette up to 2^bitsPerPixel entries with black (biClrUsed says so);
+// the reader returns every entry the file holds.
 std::vector<uint8_t> encodeBmp(const IndexedImage& image);
 IndexedImage decodeBmp(std::span<const uint8_t> file);
 

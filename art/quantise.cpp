@@ -70,10 +70,14 @@ int distance(Rgb a, Rgb b)
 
 }  // namespace
 
-IndexedImage quantise(cairo_surface_t* surface, int bitsPerPixel)
+IndexedImage quantise(cairo_surface_t* surface, int bitsPerPixel, int colours)
 {
     const std::vector<Pixel> pixels = readSurface(surface);
     IndexedImage image = blankImage(surface, bitsPerPixel, {seeThrough});
+    const int paletteSize = colours == 0 ? 1 << bitsPerPixel : colours;
+    if (paletteSize < 2 || paletteSize > 1 << bitsPerPixel)
+        throw Error(std::to_string(colours) + " colours do not fit " + std::to_string(bitsPerPixel) +
+                    " bits per pixel");
     const bool anyVisible = std::any_of(pixels.begin(), pixels.end(), [](Pixel p) { return p.a != 0; });
     if (!anyVisible)
         return image;
@@ -89,7 +93,6 @@ IndexedImage quantise(cairo_surface_t* surface, int bitsPerPixel)
         rgba[i] = pixels[i].a == 0 ? liq_color{0, 0, 0, 0} : liq_color{pixels[i].r, pixels[i].g, pixels[i].b, 255};
 
     LiqPtr<liq_attr> attr(liq_attr_create());
-    const int paletteSize = 1 << bitsPerPixel;
     // Without see-through pixels the quantiser has no transparent entry to
     // make; black is still entry 0, so leave room for it.
     if (!attr || liq_set_max_colors(attr.get(), anySeeThrough ? paletteSize : paletteSize - 1) != LIQ_OK ||

@@ -35,6 +35,9 @@ void check(const Bitmap& b)
         throw Error(name + ": size " + std::to_string(b.width) + "x" + std::to_string(b.height) + " is out of range");
     if (b.bitsPerPixel != 4 && b.bitsPerPixel != 8)
         throw Error(name + ": bits per pixel must be 4 or 8, not " + std::to_string(b.bitsPerPixel));
+    if (b.colours != 0 && (b.colours < 2 || b.colours > 1 << b.bitsPerPixel))
+        throw Error(name + ": " + std::to_string(b.colours) + " colours do not fit " +
+                    std::to_string(b.bitsPerPixel) + " bits per pixel");
 }
 
 IndexedImage render(const Bitmap& b)
@@ -48,7 +51,7 @@ IndexedImage render(const Bitmap& b)
         b.draw(cr.get());
     if (const cairo_status_t status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS)
         throw Error("bitmap 0x" + hexId(b.id) + ": drawing failed: " + cairo_status_to_string(status));
-    return b.mask ? thresholdMask(surface.get(), b.bitsPerPixel) : quantise(surface.get(), b.bitsPerPixel);
+    return b.mask ? thresholdMask(surface.get(), b.bitsPerPixel) : quantise(surface.get(), b.bitsPerPixel, b.colours);
 }
 
 void writeAll(const std::filesystem::path& outdir, std::span<const Bitmap> bitmaps)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace art {
@@ -28,7 +29,7 @@ IndexedImage numbered(int width, int height, int bpp, size_t colours)
 TEST(Bmp, HeadersOfAnEightBitBitmap)
 {
     const std::vector<uint8_t> f = encodeBmp(numbered(87, 95, 8, 200));
-    const uint32_t stride = 88, offBits = 14 + 40 + 200 * 4;
+    const uint32_t stride = 88, offBits = 14 + 40 + 256 * 4;
     EXPECT_EQ(u16(f, 0), 0x4D42u) << "BM";
     EXPECT_EQ(u32(f, 2), offBits + stride * 95) << "bfSize is the file size";
     EXPECT_EQ(f.size(), offBits + stride * 95);
@@ -40,13 +41,51 @@ TEST(Bmp, HeadersOfAnEightBitBitmap)
     EXPECT_EQ(u16(f, 28), 8u);
     EXPECT_EQ(u32(f, 30), 0u) << "BI_RGB";
     EXPECT_EQ(u32(f, 34), stride * 95) << "biSizeImage";
-    EXPECT_EQ(u32(f, 46), 200u) << "biClrUsed is the palette size";
+    EXPECT_EQ(u32(f, 46), 256u) << "biClrUsed: every entry 8 bits can name, 200 used";
     EXPECT_EQ(u32(f, 50), 0u) << "biClrImportant";
     // RGBQUAD is blue, green, red, 0.
     EXPECT_EQ(f[54 + 4 * 5 + 0], 255 - 5);
     EXPECT_EQ(f[54 + 4 * 5 + 1], 15);
     EXPECT_EQ(f[54 + 4 * 5 + 2], 5);
     EXPECT_EQ(f[54 + 4 * 5 + 3], 0);
+}
+
+struct PaletteCase {
+    int bpp;
+    size_t colours;
+    uint32_t expectedEntries;
+    const char* why;
+};
+
+const PaletteCase paletteCases[] = {
+    {8, 1, 256, "see-through black alone"},
+    {8, 2, 256, "a two-colour mask"},
+    {8, 118, 256, "a 118-colour palette"},
+    {8, 256, 256, "a full palette"},
+    {4, 2, 16, "a two-colour mask at 4 bits"},
+    {4, 16, 16, "a full 4-bit palette"},
+};
+
+// Readers that take the palette's size from the bit depth (and ignore
+// biClrUsed) must find the pixels right after it: the palette always has
+// every entry, the unused ones black.
+TEST(Bmp, PaletteHasEveryEntryTheDepthAllows)
+{
+    for (const PaletteCase& c : paletteCases) {
+        SCOPED_TRACE(c.why);
+        const IndexedImage image = numbered(9, 3, c.bpp, c.colours);
+        const std::vector<uint8_t> f = encodeBmp(image);
+        EXPECT_EQ(u32(f, 46), c.expectedEntries) << "biClrUsed";
+        EXPECT_EQ(u32(f, 10), 14 + 40 + c.expectedEntries * 4) << "pixels right after the full palette";
+        for (size_t e = c.colours; e < c.expectedEntries; ++e) {
+            const size_t at = 54 + e * 4;
+            EXPECT_EQ(u32(f, at), 0u) << "unused entry " << e << " is black";
+        }
+        const IndexedImage back = decodeBmp(f);
+        ASSERT_EQ(back.palette.size(), c.expectedEntries);
+        EXPECT_TRUE(std::equal(image.palette.begin(), image.palette.end(), back.palette.begin()));
+        EXPECT_EQ(back.pixels, image.pixels);
+    }
 }
 
 TEST(Bmp, RowsBottomUpPaddedNibblesHighFirst)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -136,6 +137,40 @@ TEST(Quantise, SameDrawingSameBytes)
     const std::vector<uint8_t> first = once();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(once(), first) << "run " << i;
+}
+
+struct LimitCase {
+    const char* why;
+    int colours;
+    std::function<void(cairo_t*)> draw;
+};
+
+const LimitCase limitCases[] = {
+    {"hundreds of colours into 118, see-through among them", 118, rainbowDisc},
+    {"hundreds of colours into 118, opaque throughout", 118,
+     [](cairo_t* cr) {
+         setColour(cr, rgb(40, 40, 40));
+         cairo_paint(cr);
+         rainbowDisc(cr);
+     }},
+    {"two colours: black and one more", 2, rainbowDisc},
+};
+
+// A palette of n colours counts the see-through black among them.
+TEST(Quantise, KeepsToTheColoursAsked)
+{
+    for (const LimitCase& c : limitCases) {
+        SCOPED_TRACE(c.why);
+        auto surface = drawn(120, 120, c.draw);
+        const IndexedImage image = quantise(surface.get(), 8, c.colours);
+        EXPECT_LE(image.palette.size(), size_t(c.colours));
+        EXPECT_GE(image.palette.size(), size_t(2));
+        EXPECT_EQ(image.palette[0], seeThrough);
+        EXPECT_LT(*std::max_element(image.pixels.begin(), image.pixels.end()), c.colours);
+    }
+    auto surface = drawn(4, 4, [](cairo_t*) {});
+    EXPECT_THROW(quantise(surface.get(), 4, 118), Error) << "118 colours at 4 bits";
+    EXPECT_THROW(quantise(surface.get(), 8, 257), Error) << "257 colours at 8 bits";
 }
 
 TEST(Quantise, RejectsOtherDepths)

@@ -52,13 +52,16 @@ TEST_F(Run, WritesBitmapsListsAndSheet)
                                              "0x1A000 BITMAP \"" + (abs / "1A000.bmp").string() + "\"\n");
     EXPECT_TRUE(fs::file_size(dir / "contact-sheet.png") > 100);
 
+    // Palettes come back with every entry the depth allows, the unused ones black.
     const IndexedImage empty = decodeBmp(readFile(dir / "1000.bmp"));
-    EXPECT_EQ(empty.palette, std::vector<Rgb>{seeThrough}) << "all see-through: black only";
+    EXPECT_EQ(empty.palette, std::vector<Rgb>(256, seeThrough)) << "all see-through: black only";
     EXPECT_EQ(empty.pixels, std::vector<uint8_t>(400, 0));
 
     const IndexedImage mask = decodeBmp(readFile(dir / "1601.bmp"));
     EXPECT_EQ(mask.bitsPerPixel, 4);
-    EXPECT_EQ(mask.palette, (std::vector<Rgb>{seeThrough, maskColour}));
+    std::vector<Rgb> maskPalette(16, seeThrough);
+    maskPalette[1] = maskColour;
+    EXPECT_EQ(mask.palette, maskPalette);
     EXPECT_EQ(test::colourAt(mask, 10, 10), maskColour);
     EXPECT_EQ(test::colourAt(mask, 0, 0), seeThrough);
 
@@ -82,13 +85,18 @@ struct BadCase {
 TEST_F(Run, FailsOnBadLists)
 {
     const Bitmap good{.id = 0x1000, .width = 4, .height = 4, .bitsPerPixel = 8, .draw = {}, .caption = ""};
-    Bitmap deep = good, flat = good, failing = good;
+    Bitmap deep = good, flat = good, failing = good, tooManyColours = good, oneColour = good;
     deep.bitsPerPixel = 24;
+    tooManyColours.bitsPerPixel = 4;
+    tooManyColours.colours = 118;
+    oneColour.colours = 1;
     flat.height = 0;
     failing.draw = [](cairo_t* cr) { cairo_scale(cr, 0, 0); cairo_move_to(cr, 1, 1); };
     const BadCase cases[] = {
         {{good, good}, "the same id twice"},
         {{deep}, "24 bits per pixel"},
+        {{tooManyColours}, "118 colours at 4 bits per pixel"},
+        {{oneColour}, "a palette of black alone cannot show anything"},
         {{flat}, "zero height"},
         {{failing}, "drawing left cairo in an error state"},
         {{}, "nothing to draw"},

@@ -97,9 +97,9 @@ void knob(cairo_t* cr)
 }
 
 const art::Bitmap bitmaps[] = {
-    {.id = 0x1000, .width = side, .height = side, .bitsPerPixel = 8, .draw = [](cairo_t*) {},
+    {.id = 0x1000, .width = side, .height = side, .bitsPerPixel = 8, .colours = 118, .draw = [](cairo_t*) {},
      .caption = "background, see-through"},
-    {.id = 0x2000, .width = side, .height = side, .bitsPerPixel = 8, .draw = knob,
+    {.id = 0x2000, .width = side, .height = side, .bitsPerPixel = 8, .colours = 118, .draw = knob,
      .caption = "starter knob, upright, turns about (75, 75)"},
 };
 

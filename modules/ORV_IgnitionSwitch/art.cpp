@@ -129,9 +129,10 @@ void lever(cairo_t* cr)
 }
 
 const art::Bitmap bitmaps[] = {
-    {.id = 0x1000, .width = 100, .height = 100, .bitsPerPixel = 8, .draw = switchPlate,
+    {.id = 0x1000, .width = 100, .height = 100, .bitsPerPixel = 8, .colours = 118, .draw = switchPlate,
      .caption = "plate: 0, 1, 2, 1+2"},
-    {.id = 0x1100, .width = 73, .height = 20, .bitsPerPixel = 8, .draw = lever, .caption = "lever, pivot (9, 9)"},
+    {.id = 0x1100, .width = 73, .height = 20, .bitsPerPixel = 8, .colours = 118, .draw = lever,
+     .caption = "lever, pivot (9, 9)"},
 };
 
 }  // namespace

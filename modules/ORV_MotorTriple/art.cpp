@@ -142,13 +142,13 @@ void pointer(cairo_t* cr, Point pivotPixel, double discRadius, double bladeWidth
 }
 
 const art::Bitmap bitmaps[] = {
-    {.id = 0x1000, .width = side, .height = side, .bitsPerPixel = 8, .draw = body,
+    {.id = 0x1000, .width = side, .height = side, .bitsPerPixel = 8, .colours = 118, .draw = body,
      .caption = "body: dial, rim, screws"},
-    {.id = 0x1100, .width = side, .height = side, .bitsPerPixel = 8, .draw = markings,
+    {.id = 0x1100, .width = side, .height = side, .bitsPerPixel = 8, .colours = 118, .draw = markings,
      .caption = "markings and captions"},
-    {.id = 0x1200, .width = 65, .height = 13, .bitsPerPixel = 8,
+    {.id = 0x1200, .width = 65, .height = 13, .bitsPerPixel = 8, .colours = 118,
      .draw = [](cairo_t* cr) { pointer(cr, {6, 6}, 6.5, 4, 65); }, .caption = "oil temperature needle, pivot (6, 6)"},
-    {.id = 0x1300, .width = 37, .height = 9, .bitsPerPixel = 8,
+    {.id = 0x1300, .width = 37, .height = 9, .bitsPerPixel = 8, .colours = 118,
      .draw = [](cairo_t* cr) { pointer(cr, {4, 4}, 4.5, 3, 37); }, .caption = "pressure needle, pivot (4, 4)"},
 };
 

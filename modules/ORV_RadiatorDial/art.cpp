@@ -151,12 +151,13 @@ void overlay(cairo_t* cr)
 }
 
 const art::Bitmap bitmaps[] = {
-    {.id = 0x1000, .width = side, .height = side, .bitsPerPixel = 8, .draw = background,
+    {.id = 0x1000, .width = side, .height = side, .bitsPerPixel = 8, .colours = 118, .draw = background,
      .caption = "panel: screws, caption"},
-    {.id = 0x1100, .width = side, .height = side, .bitsPerPixel = 8, .draw = dialFace,
+    {.id = 0x1100, .width = side, .height = side, .bitsPerPixel = 8, .colours = 118, .draw = dialFace,
      .caption = "face: 0..120 C"},
-    {.id = 0x1200, .width = 73, .height = 6, .bitsPerPixel = 8, .draw = needle, .caption = "needle, pivot (0, 2)"},
-    {.id = 0x1300, .width = side, .height = side, .bitsPerPixel = 8, .draw = overlay,
+    {.id = 0x1200, .width = 73, .height = 6, .bitsPerPixel = 8, .colours = 118, .draw = needle,
+     .caption = "needle, pivot (0, 2)"},
+    {.id = 0x1300, .width = side, .height = side, .bitsPerPixel = 8, .colours = 118, .draw = overlay,
      .caption = "rim and pivot cover"},
 };
 

@@ -122,13 +122,13 @@ void coarseNeedle(cairo_t* cr)
 }
 
 const art::Bitmap bitmaps[] = {
-    {.id = 0x1000, .width = side, .height = side, .bitsPerPixel = 8, .draw = body,
+    {.id = 0x1000, .width = side, .height = side, .bitsPerPixel = 8, .colours = 118, .draw = body,
      .caption = "body: dial disc, rim, screws"},
-    {.id = 0x2000, .width = side, .height = side, .bitsPerPixel = 8, .draw = markings,
+    {.id = 0x2000, .width = side, .height = side, .bitsPerPixel = 8, .colours = 118, .draw = markings,
      .caption = "markings: 50 ticks, 0-8, rev/min"},
-    {.id = 0x6000, .width = 86, .height = 20, .bitsPerPixel = 8, .draw = fineNeedle,
+    {.id = 0x6000, .width = 86, .height = 20, .bitsPerPixel = 8, .colours = 118, .draw = fineNeedle,
      .caption = "fine needle, pivot (30, 10)"},
-    {.id = 0x7000, .width = 60, .height = 20, .bitsPerPixel = 8, .draw = coarseNeedle,
+    {.id = 0x7000, .width = 60, .height = 20, .bitsPerPixel = 8, .colours = 118, .draw = coarseNeedle,
      .caption = "coarse needle, pivot (13, 10)"},
 };
 
