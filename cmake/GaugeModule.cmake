@@ -71,7 +71,9 @@ function(add_gauge_module name)
         target_sources(${id} PRIVATE ${no_relocations})
         target_link_options(${id} PRIVATE -static-libgcc -static-libstdc++ -static
             -s -Wl,--gc-sections -Wl,--disable-auto-import -Wl,--disable-runtime-pseudo-reloc
-            -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-insert-timestamp)
+            -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-insert-timestamp
+            # Loaded by a windowed program: the Windows GUI subsystem, not the console.
+            -Wl,--subsystem,windows)
         target_link_libraries(${id} PRIVATE user32)
     else()
         set_target_properties(${id} PROPERTIES SUFFIX ".so" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)

@@ -2,14 +2,15 @@
 //
 //   gau_check <Module.gau> <bitmap folder> <file description>
 //
-// The file is a 32-bit DLL with ASLR and DEP, exporting Linkage and
-// ImportTable only and importing system DLLs only; it loads (its entry hook
-// succeeds); it carries exactly the bitmaps the artwork build drew, byte for
-// byte, and a version resource of 1.0.0.0 with the given description; and
-// every service routine of every gauge, called with the Windows API calling
-// convention, reaches a stand-in table written here with the gauge's own root
-// and leaves the stack pointer where it was. Headers, exports, imports and
-// the version block are read with the inspector's reader (inspect/).
+// The file is a 32-bit DLL for the Windows GUI subsystem with ASLR and DEP,
+// exporting Linkage and ImportTable only and importing system DLLs only; it
+// loads (its entry hook succeeds); it carries exactly the bitmaps the
+// artwork build drew, byte for byte, and a version resource of 1.0.0.0 with
+// the given description; and every service routine of every gauge, called
+// with the Windows API calling convention, reaches a stand-in table written
+// here with the gauge's own root and leaves the stack pointer where it was.
+// Headers, exports, imports and the version block are read with the
+// inspector's reader (inspect/).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -109,8 +110,12 @@ void checkFile(const std::string& path)
     check((pe.dllCharacteristics & 0x40) != 0, "ASLR (dynamic base) enabled");
     check((pe.dllCharacteristics & 0x100) != 0, "DEP (NX compatible) enabled");
 
-    // The export directory (data directory 0) counts its entries at 20 and its names at 24.
+    // The optional header's Subsystem field, at 68: 2 is the Windows GUI, 3 the console.
     const uint32_t peAt = gau::readAt<uint32_t>(bytes, 0x3C).value_or(0);
+    const uint16_t subsystem = gau::readAt<uint16_t>(bytes, uint64_t{peAt} + 24 + 68).value_or(0);
+    check(subsystem == 2, "for the Windows GUI subsystem (2), not the console (3): " + std::to_string(subsystem));
+
+    // The export directory (data directory 0) counts its entries at 20 and its names at 24.
     if (uint32_t rva = gau::readAt<uint32_t>(bytes, uint64_t{peAt} + 24 + 96).value_or(0)) {
         check(pe.u32(rva + 20) == pe.u32(rva + 24), "every export has a name");
     }
