@@ -1,6 +1,10 @@
+include(${CMAKE_CURRENT_LIST_DIR}/ModuleList.cmake)
+
 # add_gauge_module(<Module> DESCRIPTION <text>)
 #
-# Builds modules/<Module>/ into one gauge module:
+# Builds modules/<Module>/ into one gauge module: its *.cpp files are the
+# module, the *.cpp files of its art/ folder the program that draws its
+# bitmaps.
 #   native:  gauges/<Module>.so with its bitmaps drawn into gauges/<Module>/,
 #            plus <Module>_code, the module's objects for the unit tests;
 #   Windows: gauges/<Module>.gau, a PE32 DLL exporting Linkage and ImportTable
@@ -11,8 +15,13 @@ function(add_gauge_module name)
     set(dir ${PROJECT_SOURCE_DIR}/modules/${name})
     string(MAKE_C_IDENTIFIER ${name} id)
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-    file(GLOB art_sources CONFIGURE_DEPENDS ${dir}/art*.cpp)
-    list(REMOVE_ITEM sources ${art_sources})
+    file(GLOB art_sources CONFIGURE_DEPENDS ${dir}/art/*.cpp)
+    if(NOT sources)
+        message(FATAL_ERROR "${name} is listed in modules/modules.txt but modules/${name}/ has no .cpp files (docs/adding-a-module.md)")
+    endif()
+    if(NOT art_sources)
+        message(FATAL_ERROR "${name} has no artwork: write modules/${name}/art/art.cpp (docs/adding-a-module.md)")
+    endif()
 
     add_library(${id}_code OBJECT ${sources})
     target_include_directories(${id}_code PUBLIC ${dir} $<TARGET_PROPERTY:gauge_frame,INTERFACE_INCLUDE_DIRECTORIES>)
@@ -79,21 +88,19 @@ function(add_gauge_module name)
         set_target_properties(${id} PROPERTIES SUFFIX ".so" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
         target_link_options(${id} PRIVATE -Wl,--exclude-libs,ALL -Wl,-z,defs)
 
-        if(art_sources)
-            add_executable(${id}_art ${art_sources})
-            # The artwork may read the module's own tables (scale points, pivots).
-            target_link_libraries(${id}_art PRIVATE gauge_art ${id}_code gauge_frame)
-            set(out ${CMAKE_BINARY_DIR}/gauges/${name})
-            add_custom_command(OUTPUT ${out}/bitmaps.txt
-                COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
-                COMMAND ${id}_art ${out}
-                DEPENDS ${id}_art
-                COMMENT "Drawing the bitmaps of ${name}")
-            add_custom_target(${id}_bitmaps ALL DEPENDS ${out}/bitmaps.txt)
-            add_dependencies(${id} ${id}_bitmaps)
-            set_property(GLOBAL APPEND PROPERTY GAUGE_BITMAP_DIRS ${out})
-            set_property(GLOBAL APPEND PROPERTY GAUGE_BITMAP_TARGETS ${id}_bitmaps)
-        endif()
+        add_executable(${id}_art ${art_sources})
+        # The artwork may read the module's own tables (scale points, pivots).
+        target_link_libraries(${id}_art PRIVATE gauge_art ${id}_code gauge_frame)
+        set(out ${CMAKE_BINARY_DIR}/gauges/${name})
+        add_custom_command(OUTPUT ${out}/bitmaps.txt
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+            COMMAND ${id}_art ${out}
+            DEPENDS ${id}_art
+            COMMENT "Drawing the bitmaps of ${name}")
+        add_custom_target(${id}_bitmaps ALL DEPENDS ${out}/bitmaps.txt)
+        add_dependencies(${id} ${id}_bitmaps)
+        set_property(GLOBAL APPEND PROPERTY GAUGE_BITMAP_DIRS ${out})
+        set_property(GLOBAL APPEND PROPERTY GAUGE_BITMAP_TARGETS ${id}_bitmaps)
     endif()
     set_property(GLOBAL APPEND PROPERTY GAUGE_MODULES ${name})
     set_property(GLOBAL APPEND PROPERTY GAUGE_MODULE_DESCRIPTIONS "${ARG_DESCRIPTION}")

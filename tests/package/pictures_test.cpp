@@ -402,9 +402,11 @@ TEST(SamplePanel, PlacesEveryGaugeOnceAtItsDefaultSize)
 
     bench::Bench bench({.gaugeDir = GAUGE_DIR});
     std::set<std::string> expected;
-    for (const std::string& module : split(GAUGE_MODULE_NAMES, ','))
-        for (const std::string& gauge : bench.gaugeNames(module)) expected.insert(module + "!" + gauge);
-    EXPECT_EQ(expected.size(), 12u);
+    for (const std::string& module : split(GAUGE_MODULE_NAMES, ',')) {
+        const std::vector<std::string> gauges = bench.gaugeNames(module);
+        EXPECT_FALSE(gauges.empty()) << module << " declares no gauge";
+        for (const std::string& gauge : gauges) expected.insert(module + "!" + gauge);
+    }
 
     std::set<std::string> placed;
     for (const bench::PanelGauge& g : main.gauges) {
