@@ -1,5 +1,7 @@
 #include "aircraft.h"
 
+#include "sim_events.h"
+
 namespace bench {
 namespace {
 
@@ -11,35 +13,35 @@ double held(double v, double low, double high) { return v > high ? high : (v < l
 
 void Aircraft::startingValues(Variables& v)
 {
-    v.set(76, 760.0 / millimetresPerInch);
-    v.set(335, 2);
-    v.set(416, 518.67);
-    v.set(417, 518.67);
+    v.set(tokens::altimeterSetting, 760.0 / millimetresPerInch);
+    v.set(tokens::units, 2);
+    v.set(tokens::oilTemperature, 518.67);
+    v.set(tokens::waterTemperature, 518.67);
 }
 
 bool Aircraft::keyEvent(uint32_t event, uint32_t value, Variables& v)
 {
     switch (event) {
-    case 0x10023: v.set(141, v.get(141) != 0 ? 0 : 1); return true;
-    case 0x100A1: v.set(128, value > 16383 ? 16383 : value); return true;
-    case 0x10062:
-    case 0x10063: {
-        int position = (v.get(400) != 0 ? 1 : 0) + (v.get(399) != 0 ? 2 : 0);
-        position += event == 0x10063 ? 1 : -1;
+    case keyEvents::carbHeatToggle: v.set(tokens::carbHeat, v.get(tokens::carbHeat) != 0 ? 0 : 1); return true;
+    case keyEvents::throttleSet: v.set(tokens::throttle, value > 16383 ? 16383 : value); return true;
+    case keyEvents::magnetoDown:
+    case keyEvents::magnetoUp: {
+        int position = (v.get(tokens::magnetoOne) != 0 ? 1 : 0) + (v.get(tokens::magnetoTwo) != 0 ? 2 : 0);
+        position += event == keyEvents::magnetoUp ? 1 : -1;
         position = position < 0 ? 0 : position > 3 ? 3 : position;
-        v.set(399, position >= 2 ? 1 : 0);
-        v.set(400, position == 1 || position == 3 ? 1 : 0);
+        v.set(tokens::magnetoTwo, position >= 2 ? 1 : 0);
+        v.set(tokens::magnetoOne, position == 1 || position == 3 ? 1 : 0);
         return true;
     }
-    case 0x102FC:
+    case keyEvents::starter:
         ++starterEvents_;
         starterEngaged_ = true;
-        v.set(401, 1);
+        v.set(tokens::starter, 1);
         return true;
-    case 0x1015C:
-    case 0x1015B: {
-        const double mm = v.get(76) * millimetresPerInch + (event == 0x1015B ? 1 : -1);
-        v.set(76, held(mm, 700, 820) / millimetresPerInch);
+    case keyEvents::altimeterDown:
+    case keyEvents::altimeterUp: {
+        const double mm = v.get(tokens::altimeterSetting) * millimetresPerInch + (event == keyEvents::altimeterUp ? 1 : -1);
+        v.set(tokens::altimeterSetting, held(mm, 700, 820) / millimetresPerInch);
         return true;
     }
     default: return false;
@@ -49,7 +51,7 @@ bool Aircraft::keyEvent(uint32_t event, uint32_t value, Variables& v)
 void Aircraft::tick(Variables& v)
 {
     if (starterEngaged_ && starterEvents_ == 0) {
-        v.set(401, 0);
+        v.set(tokens::starter, 0);
         starterEngaged_ = false;
     }
     starterEvents_ = 0;

@@ -1,5 +1,7 @@
 #include "variables.h"
 
+#include "sim_events.h"
+
 #include <charconv>
 
 namespace bench {
@@ -7,27 +9,27 @@ namespace {
 
 // clang-format off
 constexpr VariableName names[] = {
-    {"panel_lights",         10,  "panel lights: 0 off (day look), anything else on (night look)"},
-    {"lights",               10,  "the same as panel_lights"},
-    {"airspeed",             61,  "airspeed, knots"},
-    {"vertical_speed",       65,  "vertical speed, 1/256 m/s (256 is 1 m/s)"},
-    {"altitude",             74,  "altitude, metres when units is 2, feet otherwise"},
-    {"altimeter_setting",    76,  "altimeter pressure setting, inches of mercury (29.92 standard)"},
-    {"heading",              81,  "heading, degrees 0 to 360"},
-    {"throttle",             128, "throttle lever, 0 closed to 16384 full"},
-    {"second_lever",         130, "second engine-control lever, 0 to 16384"},
-    {"magneto_lever",        132, "the magneto switch's own binding (not shown)"},
-    {"carb_heat",            141, "carburettor heat: 0 off, 1 on"},
-    {"units",                335, "unit setting: 2 means altitude in metres, anything else feet"},
-    {"rpm",                  390, "engine speed, revolutions per minute"},
-    {"magneto2",             399, "magneto 2: 0 off, 1 on"},
-    {"magneto1",             400, "magneto 1: 0 off, 1 on"},
-    {"starter",              401, "starter: 0 off, 1 engaged"},
-    {"oil_temperature",      416, "oil temperature, degrees Rankine (518.67 is 15 C)"},
-    {"radiator_temperature", 417, "radiator water temperature, degrees Rankine"},
-    {"water_temperature",    417, "the same as radiator_temperature"},
-    {"oil_pressure",         418, "oil pressure, pounds-force per square foot"},
-    {"fuel_pressure",        425, "fuel pressure, pounds-force per square foot"},
+    {"panel_lights",         tokens::panelLights,      "panel lights: 0 off (day look), anything else on (night look)"},
+    {"lights",               tokens::panelLights,      "the same as panel_lights"},
+    {"airspeed",             tokens::airspeed,         "airspeed, knots"},
+    {"vertical_speed",       tokens::verticalSpeed,    "vertical speed, 1/256 m/s (256 is 1 m/s)"},
+    {"altitude",             tokens::altitude,         "altitude, metres when units is 2, feet otherwise"},
+    {"altimeter_setting",    tokens::altimeterSetting, "altimeter pressure setting, inches of mercury (29.92 standard)"},
+    {"heading",              tokens::heading,          "heading, degrees 0 to 360"},
+    {"throttle",             tokens::throttle,         "throttle lever: 0 closed, 16384 the top of the knob (the gauge sends at most 16383)"},
+    {"second_lever",         tokens::secondLever,      "second engine-control lever, 0 to 16384"},
+    {"magneto_lever",        tokens::magnetoLever,     "the magneto switch's own binding (not shown)"},
+    {"carb_heat",            tokens::carbHeat,         "carburettor heat: 0 off, 1 on"},
+    {"units",                tokens::units,            "unit setting: 2 means altitude in metres, anything else feet"},
+    {"rpm",                  tokens::rpm,              "engine speed, revolutions per minute"},
+    {"magneto2",             tokens::magnetoTwo,       "magneto 2: 0 off, 1 on"},
+    {"magneto1",             tokens::magnetoOne,       "magneto 1: 0 off, 1 on"},
+    {"starter",              tokens::starter,          "starter: 0 off, 1 engaged"},
+    {"oil_temperature",      tokens::oilTemperature,   "oil temperature, degrees Rankine (518.67 is 15 C)"},
+    {"radiator_temperature", tokens::waterTemperature, "radiator water temperature, degrees Rankine"},
+    {"water_temperature",    tokens::waterTemperature, "the same as radiator_temperature"},
+    {"oil_pressure",         tokens::oilPressure,      "oil pressure, pounds-force per square foot"},
+    {"fuel_pressure",        tokens::fuelPressure,     "fuel pressure, pounds-force per square foot"},
 };
 // clang-format on
 

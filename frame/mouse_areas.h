@@ -47,6 +47,12 @@ struct MouseArea {
     uint32_t      hostWord      = 0;
 };
 
+// The rows around a list's child rows: the parent row first (the whole
+// gauge; some name a help text), the end-of-parent and end-of-list rows last.
+constexpr MouseArea parentRow(uint32_t helpId = 0) { return {.areaKind = parentArea, .cursor = -1, .helpId = helpId}; }
+constexpr MouseArea endOfParentRow() { return {.areaKind = endOfParent, .cursor = -1}; }
+constexpr MouseArea endOfListRow() { return {.areaKind = endOfList, .cursor = -1}; }
+
 // Mouse flag bits the gauges use.
 constexpr uint32_t clickFlag  = 0x20000000; // a click makes the area respond once
 constexpr uint32_t repeatFlag = 0x00200000; // ... and again while the button is held

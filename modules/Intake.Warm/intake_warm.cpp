@@ -5,11 +5,13 @@
 // simulator takes as "switch the carburettor heat over".
 #include "intake_warm.h"
 
+#include "sim_events.h"
+
 namespace intake_warm {
 
 int32_t GAUGE_API toggleCarbHeat(PointerPosition* /*position*/, uint32_t /*mouseFlags*/)
 {
-    services()->sendKeyEvent(0x10023, 0);
+    services()->sendKeyEvent(keyEvents::carbHeatToggle, 0);
     return 1;
 }
 
@@ -32,10 +34,10 @@ ElementHeader* gaugeElements[] = {&base.header, nullptr};
 // Box in pixels of the 87 x 95 background.
 // clang-format off
 constinit MouseArea mouseAreas[] = {
-    {.areaKind = parentArea,  .box = {0, 0,  0,  0}, .cursor = -1, .helpId = 0xA00F},
-    {.areaKind = childArea,   .box = {0, 0, 87, 95}, .cursor =  5, .mouseFlags = 0x20000000, .mouseCallback = toggleCarbHeat},
-    {.areaKind = endOfParent, .box = {0, 0,  0,  0}, .cursor = -1}, // end of parent
-    {.areaKind = endOfList,   .box = {0, 0,  0,  0}, .cursor = -1}, // end of list
+    parentRow(0xA00F),
+    {.areaKind = childArea, .box = {0, 0, 87, 95}, .cursor = 5, .mouseFlags = 0x20000000, .mouseCallback = toggleCarbHeat},
+    endOfParentRow(),
+    endOfListRow(),
 };
 // clang-format on
 

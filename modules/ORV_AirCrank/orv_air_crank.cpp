@@ -6,6 +6,8 @@
 // gauge itself does nothing on a click.
 #include "orv_air_crank.h"
 
+#include <iterator>
+
 namespace orv_air_crank {
 
 // The starter's value as it comes: no conversion, no clamping. A value the
@@ -28,12 +30,12 @@ constinit ScalePoint knobScale[] = {
 // on the centre of the gauge.
 constinit Needle knob = {
     .header            = {.kind = needleKind, .bitmapId = 0x2000, .position = {75, 75}, .offset = {75, 75}, .gauge = &gauge,
-                          .children = nullptr, .failures = nullptr, .imageFlags = 0x3, .instrumentFlags = 0},
+                          .imageFlags = 0x3},
     .source            = {.token = 401},
     .valueCallback     = starterKnobValue,
     .extentPoint       = {100, 75},
     .scaleTable        = knobScale,
-    .scaleRowCount     = 2,
+    .scaleRowCount     = std::size(knobScale),
     .maxDegreesPerTick = 25,
 };
 
@@ -41,8 +43,7 @@ ElementHeader* backgroundChildren[] = {&knob.header, nullptr};
 
 // See-through throughout: only the knob shows.
 constinit StaticImage background = {
-    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .position = {0, 0}, .offset = {0, 0}, .gauge = &gauge,
-               .children = backgroundChildren, .failures = nullptr, .imageFlags = 0x3, .instrumentFlags = 0},
+    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .gauge = &gauge, .children = backgroundChildren, .imageFlags = 0x3},
 };
 
 ElementHeader* gaugeElements[] = {&background.header, nullptr};
@@ -51,10 +52,10 @@ ElementHeader* gaugeElements[] = {&background.header, nullptr};
 // turn with the knob.
 // clang-format off
 constinit MouseArea mouseAreas[] = {
-    {.areaKind = parentArea,  .box = { 0,  0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0,       .mouseCallback = nullptr},
-    {.areaKind = childArea,   .box = {25, 25, 100, 100}, .cursor =  1, .helpId = 0, .mouseFlags = 0x20200000, .keyEvent = 0x102FC, .mouseCallback = nullptr},
-    {.areaKind = endOfParent, .box = { 0,  0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0,       .mouseCallback = nullptr}, // end of parent
-    {.areaKind = endOfList,   .box = { 0,  0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0,       .mouseCallback = nullptr}, // end of list
+    parentRow(),
+    {.areaKind = childArea, .box = {25, 25, 100, 100}, .cursor = 1, .mouseFlags = 0x20200000, .keyEvent = 0x102FC},
+    endOfParentRow(),
+    endOfListRow(),
 };
 // clang-format on
 

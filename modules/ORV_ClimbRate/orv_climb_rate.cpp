@@ -8,6 +8,7 @@
 #include "orv_climb_rate.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace orv_climb_rate {
 
@@ -63,12 +64,12 @@ constinit FailureRecord needleFailures[] = {
 // whole turn anticlockwise, 60 updates.
 constinit Needle climbRateNeedle = {
     .header            = {.kind = needleKind, .bitmapId = 0x1200, .position = {75, 75}, .offset = {30, 6},
-                          .gauge = &gauge, .failures = needleFailures, .imageFlags = 0x4003, .instrumentFlags = 0},
+                          .gauge = &gauge, .failures = needleFailures, .imageFlags = 0x4003},
     .source            = {.token = 65},
     .valueCallback     = climbRateValue,
     .extentPoint       = {56, 6},
     .scaleTable        = climbRateScale,
-    .scaleRowCount     = 5,
+    .scaleRowCount     = std::size(climbRateScale),
     .maxDegreesPerTick = 6,
 };
 
@@ -76,8 +77,7 @@ ElementHeader* faceChildren[] = {&climbRateNeedle.header, nullptr};
 
 // The m/s face (state 0) or the ft/min face (state 1).
 constinit Icon face = {
-    .header        = {.kind = iconKind, .bitmapId = 0x1100, .position = {0, 0}, .offset = {0, 0}, .gauge = &gauge,
-                      .children = faceChildren, .imageFlags = 0x4003, .instrumentFlags = 0},
+    .header        = {.kind = iconKind, .bitmapId = 0x1100, .gauge = &gauge, .children = faceChildren, .imageFlags = 0x4003},
     .source        = {.token = 335},
     .valueCallback = faceState,
     .stateCount    = 2,
@@ -87,8 +87,7 @@ ElementHeader* caseChildren[] = {&face.header, nullptr};
 
 // Plate, screws, bezel round the empty dial and the knob lobe below it.
 constinit StaticImage instrumentCase = {
-    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .position = {0, 0}, .offset = {0, 0}, .gauge = &gauge,
-               .children = caseChildren, .imageFlags = 0x3, .instrumentFlags = 0},
+    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .gauge = &gauge, .children = caseChildren, .imageFlags = 0x3},
 };
 
 ElementHeader* gaugeElements[] = {&instrumentCase.header, nullptr};
@@ -97,10 +96,10 @@ ElementHeader* gaugeElements[] = {&instrumentCase.header, nullptr};
 // the dial switches the face; the knob lobe below the dial does nothing.
 // clang-format off
 constinit MouseArea mouseAreas[] = {
-    {.areaKind = parentArea,  .box = { 0,  0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr,     .hostWord = 0},
-    {.areaKind = childArea,   .box = {25, 25, 100, 100}, .cursor =  1, .helpId = 0, .mouseFlags = 0x20000000, .keyEvent = 0, .mouseCallback = toggleUnits, .hostWord = 0},
-    {.areaKind = endOfParent, .box = { 0,  0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr,     .hostWord = 0}, // end of parent
-    {.areaKind = endOfList,   .box = { 0,  0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr,     .hostWord = 0}, // end of list
+    parentRow(),
+    {.areaKind = childArea, .box = {25, 25, 100, 100}, .cursor = 1, .mouseFlags = 0x20000000, .mouseCallback = toggleUnits},
+    endOfParentRow(),
+    endOfListRow(),
 };
 // clang-format on
 

@@ -13,11 +13,13 @@
 
 #include <cmath>
 
+#include "sim_events.h"
+
 namespace orv_heading_card {
 
 constinit int32_t setCourse = 0;
 constinit int32_t plateState = 0;
-constinit ModuleVar panelLights = {.token = 10};
+constinit ModuleVar panelLights = {.token = tokens::panelLights};
 
 bool dayLook(double panelLights) { return panelLights == 0.0 || std::isnan(panelLights); }
 
@@ -100,27 +102,25 @@ void GAUGE_API compassLighting(GaugeHeader* gauge, uint32_t serviceId, uint32_t 
     services()->lookupVariable(&panelLights);
     ElementHeader* root = rootOf(gauge);
     if (dayLook(panelLights.value)) {
-        setImageFlagsAt(root, 1, 0x40000000);
-        setImageFlagsAt(root, 4, 0x40000000);
-        clearImageFlagsAt(root, 2, 0x40000000);
-        clearImageFlagsAt(root, 3, 0x40000000);
-        clearImageFlagsAt(root, 5, 0x40000000);
-        clearImageFlagsAt(root, 6, 0x40000000);
+        setImageFlagsAt(root, 1, hiddenBit);
+        setImageFlagsAt(root, 4, hiddenBit);
+        clearImageFlagsAt(root, 2, hiddenBit);
+        clearImageFlagsAt(root, 3, hiddenBit);
+        clearImageFlagsAt(root, 5, hiddenBit);
+        clearImageFlagsAt(root, 6, hiddenBit);
     } else {
-        clearImageFlagsAt(root, 1, 0x40000000);
-        clearImageFlagsAt(root, 3, 0x40000000);
-        clearImageFlagsAt(root, 4, 0x40000000);
-        clearImageFlagsAt(root, 6, 0x40000000);
-        setImageFlagsAt(root, 2, 0x40000000);
-        setImageFlagsAt(root, 5, 0x40000000);
+        clearImageFlagsAt(root, 1, hiddenBit);
+        clearImageFlagsAt(root, 3, hiddenBit);
+        clearImageFlagsAt(root, 4, hiddenBit);
+        clearImageFlagsAt(root, 6, hiddenBit);
+        setImageFlagsAt(root, 2, hiddenBit);
+        setImageFlagsAt(root, 5, hiddenBit);
     }
 }
 
 // State 0 shows 0x1700; state 1 has no image and draws nothing.
 constinit Icon modelPlate = {
-    .header           = {.kind = iconKind, .bitmapId = 0x1700, .position = {0, 0}, .offset = {0, 0},
-                         .gauge = &compassGauge.header, .imageFlags = 0x7},
-    .source           = {.token = 0},
+    .header           = {.kind = iconKind, .bitmapId = 0x1700, .gauge = &compassGauge.header, .imageFlags = 0x7},
     .stateCount       = 2,
     .valueCallback700 = plateStateValue,
 };
@@ -129,12 +129,10 @@ ElementHeader* readoutChildren[] = {&modelPlate.header, nullptr};
 
 // Grey characters on black (see-through), in a 55 x 23 box; colours 0x00BBGGRR.
 constinit StringElement courseReadout = {
-    .header         = {.kind = stringKind, .bitmapId = 0xFFFFFFFF, .position = {1, 2}, .offset = {0, 0},
+    .header         = {.kind = stringKind, .bitmapId = 0xFFFFFFFF, .position = {1, 2},
                        .gauge = &compassGauge.header, .children = readoutChildren, .imageFlags = 0x6},
-    .sources        = {{.token = 0}, {.token = 0}, {.token = 0}},
     .textSize       = {55, 23},
     .textColor      = 0x00B4B4B4,
-    .backColor      = 0x00000000,
     .highlightColor = 0x005C5C5C,
     .fontName       = "Courier New",
     .fontWeight     = 400,
@@ -151,18 +149,15 @@ ElementHeader* ringChildren[] = {&courseReadout.header, nullptr};
 constinit Sprite courseRing = {
     .header               = {.kind = spriteKind, .bitmapId = 0x1600, .position = {0, 0}, .offset = {138, 138},
                              .gauge = &compassGauge.header, .children = ringChildren, .imageFlags = 0x87},
-    .axisX                = {.source = {.token = 0}, .scale = 0.0},
-    .axisY                = {.source = {.token = 0}, .scale = 0.0},
     .axisAngle            = {.source = {.token = 0}, .scale = 1.0},
     .textureScale         = {1.0f, 1.0f},
-    .textureExtra         = 0,
     .axisAngleCallback700 = courseRingValue,
 };
 
 ElementHeader* dayBezelChildren[] = {&courseRing.header, nullptr};
 
 constinit Icon dayBezel = {
-    .header           = {.kind = iconKind, .bitmapId = 0x1400, .position = {0, 0}, .offset = {0, 0},
+    .header           = {.kind = iconKind, .bitmapId = 0x1400,
                          .gauge = &compassGauge.header, .children = dayBezelChildren, .imageFlags = 0x3},
     .source           = {.token = 10},
     .stateCount       = 1,
@@ -172,7 +167,7 @@ constinit Icon dayBezel = {
 ElementHeader* nightBezelChildren[] = {&dayBezel.header, nullptr};
 
 constinit Icon nightBezel = {
-    .header           = {.kind = iconKind, .bitmapId = 0x1500, .position = {0, 0}, .offset = {0, 0},
+    .header           = {.kind = iconKind, .bitmapId = 0x1500,
                          .gauge = &compassGauge.header, .children = nightBezelChildren, .imageFlags = 0x7},
     .source           = {.token = 10},
     .stateCount       = 1,
@@ -187,17 +182,13 @@ constinit Needle compassCard = {
     .header            = {.kind = needleKind, .bitmapId = 0x1300, .position = {138, 138}, .offset = {77, 77},
                           .gauge = &compassGauge.header, .children = cardChildren, .imageFlags = 0x87},
     .source            = {.token = 81},
-    .extentPoint       = {0, 0},
-    .scaleTable        = nullptr,
-    .scaleRowCount     = 0,
-    .maxDegreesPerTick = 0,
     .valueCallback700  = compassCardValue,
 };
 
 ElementHeader* dayBowlChildren[] = {&compassCard.header, nullptr};
 
 constinit Icon dayBowl = {
-    .header           = {.kind = iconKind, .bitmapId = 0x1100, .position = {0, 0}, .offset = {0, 0},
+    .header           = {.kind = iconKind, .bitmapId = 0x1100,
                          .gauge = &compassGauge.header, .children = dayBowlChildren, .imageFlags = 0x3},
     .source           = {.token = 10},
     .stateCount       = 1,
@@ -207,7 +198,7 @@ constinit Icon dayBowl = {
 ElementHeader* nightBowlChildren[] = {&dayBowl.header, nullptr};
 
 constinit Icon nightBowl = {
-    .header           = {.kind = iconKind, .bitmapId = 0x1200, .position = {0, 0}, .offset = {0, 0},
+    .header           = {.kind = iconKind, .bitmapId = 0x1200,
                          .gauge = &compassGauge.header, .children = nightBowlChildren, .imageFlags = 0x7},
     .source           = {.token = 10},
     .stateCount       = 1,
@@ -217,7 +208,7 @@ constinit Icon nightBowl = {
 ElementHeader* backgroundChildren[] = {&nightBowl.header, nullptr};
 
 constinit StaticImage compassBackground = {
-    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .position = {0, 0}, .offset = {0, 0},
+    .header = {.kind = staticImageKind, .bitmapId = 0x1000,
                .gauge = &compassGauge.header, .children = backgroundChildren, .imageFlags = 0x3},
 };
 
@@ -227,13 +218,13 @@ ElementHeader* compassElements[] = {&compassBackground.header, nullptr};
 // halves, the plate over the readout, the middle of the bowl.
 // clang-format off
 constinit MouseArea compassMouseAreas[] = {
-    {.areaKind = parentArea,  .box = {  0,   0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr},
-    {.areaKind = childArea,   .box = { 50, 220,  85,  60}, .cursor =  2, .helpId = 0, .mouseFlags = 0x20200000, .keyEvent = 0, .mouseCallback = courseStepUp},
-    {.areaKind = childArea,   .box = {140, 220,  85,  60}, .cursor =  1, .helpId = 0, .mouseFlags = 0x20200000, .keyEvent = 0, .mouseCallback = courseStepDown},
-    {.areaKind = childArea,   .box = {  0,   0,  60,  24}, .cursor =  1, .helpId = 0, .mouseFlags = 0x20000000, .keyEvent = 0, .mouseCallback = togglePlate},
-    {.areaKind = childArea,   .box = { 80,  80, 120, 100}, .cursor =  5, .helpId = 0, .mouseFlags = 0x20000000, .keyEvent = 0, .mouseCallback = toggleCompassWindow},
-    {.areaKind = endOfParent, .box = {  0,   0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr}, // end of parent
-    {.areaKind = endOfList,   .box = {  0,   0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr}, // end of list
+    parentRow(),
+    {.areaKind = childArea, .box = { 50, 220,  85,  60}, .cursor = 2, .mouseFlags = 0x20200000, .mouseCallback = courseStepUp},
+    {.areaKind = childArea, .box = {140, 220,  85,  60}, .cursor = 1, .mouseFlags = 0x20200000, .mouseCallback = courseStepDown},
+    {.areaKind = childArea, .box = {  0,   0,  60,  24}, .cursor = 1, .mouseFlags = 0x20000000, .mouseCallback = togglePlate},
+    {.areaKind = childArea, .box = { 80,  80, 120, 100}, .cursor = 5, .mouseFlags = 0x20000000, .mouseCallback = toggleCompassWindow},
+    endOfParentRow(),
+    endOfListRow(),
 };
 // clang-format on
 

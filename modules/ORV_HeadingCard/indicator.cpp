@@ -32,32 +32,30 @@ void GAUGE_API indicatorLighting(GaugeHeader* gauge, uint32_t serviceId, uint32_
     services()->lookupVariable(&panelLights);
     ElementHeader* root = rootOf(gauge);
     if (dayLook(panelLights.value)) {
-        setImageFlagsAt(root, 1, 0x40000000);
-        setImageFlagsAt(root, 3, 0x40000000);
-        clearImageFlagsAt(root, 2, 0x40000000);
+        setImageFlagsAt(root, 1, hiddenBit);
+        setImageFlagsAt(root, 3, hiddenBit);
+        clearImageFlagsAt(root, 2, hiddenBit);
     } else {
-        clearImageFlagsAt(root, 1, 0x40000000);
-        clearImageFlagsAt(root, 3, 0x40000000);
-        setImageFlagsAt(root, 2, 0x40000000);
+        clearImageFlagsAt(root, 1, hiddenBit);
+        clearImageFlagsAt(root, 3, hiddenBit);
+        setImageFlagsAt(root, 2, hiddenBit);
     }
 }
 
 // Both bars move alike: the left edge at x = 146 - value, y 15 to 34.
 constinit Slider nightBar = {
-    .header           = {.kind = sliderKind, .bitmapId = 0x2100, .position = {146, 15}, .offset = {0, 0},
+    .header           = {.kind = sliderKind, .bitmapId = 0x2100, .position = {146, 15},
                          .gauge = &indicatorGauge.header, .imageFlags = 0x7},
     .axisX            = {.source = {.token = 81}, .scale = -1.0},
-    .axisY            = {.source = {.token = 0}, .scale = 0.0},
     .axisXCallback700 = courseDeviationValue,
 };
 
 ElementHeader* dayBarChildren[] = {&nightBar.header, nullptr};
 
 constinit Slider dayBar = {
-    .header           = {.kind = sliderKind, .bitmapId = 0x2000, .position = {146, 15}, .offset = {0, 0},
+    .header           = {.kind = sliderKind, .bitmapId = 0x2000, .position = {146, 15},
                          .gauge = &indicatorGauge.header, .children = dayBarChildren, .imageFlags = 0x3},
     .axisX            = {.source = {.token = 81}, .scale = -1.0},
-    .axisY            = {.source = {.token = 0}, .scale = 0.0},
     .axisXCallback700 = courseDeviationValue,
 };
 
@@ -65,7 +63,7 @@ ElementHeader* overlayChildren[] = {&dayBar.header, nullptr};
 
 // One image, shown whenever it is not hidden.
 constinit Icon nightOverlay = {
-    .header     = {.kind = iconKind, .bitmapId = 0x1900, .position = {0, 0}, .offset = {0, 0},
+    .header     = {.kind = iconKind, .bitmapId = 0x1900,
                    .gauge = &indicatorGauge.header, .children = overlayChildren, .imageFlags = 0x7},
     .source     = {.token = 10},
     .stateCount = 1,
@@ -74,7 +72,7 @@ constinit Icon nightOverlay = {
 ElementHeader* bodyChildren[] = {&nightOverlay.header, nullptr};
 
 constinit StaticImage indicatorBody = {
-    .header = {.kind = staticImageKind, .bitmapId = 0x1800, .position = {0, 0}, .offset = {0, 0},
+    .header = {.kind = staticImageKind, .bitmapId = 0x1800,
                .gauge = &indicatorGauge.header, .children = bodyChildren, .imageFlags = 0x3},
 };
 
@@ -83,10 +81,10 @@ ElementHeader* indicatorElements[] = {&indicatorBody.header, nullptr};
 // Box in pixels of the 300 x 90 body: the band round the bar and the centre mark.
 // clang-format off
 constinit MouseArea indicatorMouseAreas[] = {
-    {.areaKind = parentArea,  .box = { 0,  0,   0,  0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr},
-    {.areaKind = childArea,   .box = {50, 20, 200, 50}, .cursor =  5, .helpId = 0, .mouseFlags = 0x20000000, .keyEvent = 0, .mouseCallback = toggleCompassWindow},
-    {.areaKind = endOfParent, .box = { 0,  0,   0,  0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr}, // end of parent
-    {.areaKind = endOfList,   .box = { 0,  0,   0,  0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr}, // end of list
+    parentRow(),
+    {.areaKind = childArea, .box = {50, 20, 200, 50}, .cursor = 5, .mouseFlags = 0x20000000, .mouseCallback = toggleCompassWindow},
+    endOfParentRow(),
+    endOfListRow(),
 };
 // clang-format on
 

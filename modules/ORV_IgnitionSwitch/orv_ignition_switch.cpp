@@ -6,11 +6,15 @@
 // position towards 0), the right half 0x10063 (one position towards 1+2).
 #include "orv_ignition_switch.h"
 
+#include <iterator>
+
+#include "sim_events.h"
+
 namespace orv_ignition_switch {
 
 // Read on demand; they belong to no element.
-constinit ModuleVar magnetoTwo = {.token = 399};
-constinit ModuleVar magnetoOne = {.token = 400};
+constinit ModuleVar magnetoTwo = {.token = tokens::magnetoTwo};
+constinit ModuleVar magnetoOne = {.token = tokens::magnetoOne};
 
 // The lever position 0..4: magneto 1 counts 1, magneto 2 counts 2. The
 // lever's own binding (token 132) plays no part. A value that is not a
@@ -21,7 +25,7 @@ double GAUGE_API magnetoPositionValue(ModuleVar* /*binding*/)
     const double a = magnetoTwo.value;
     services()->lookupVariable(&magnetoOne);
     const double b = magnetoOne.value;
-    const double p = b - a * (-2);
+    const double p = b + 2 * a;
     if (p > 4) {
         return 4;
     }
@@ -34,7 +38,7 @@ double GAUGE_API magnetoPositionValue(ModuleVar* /*binding*/)
 // Plate points beyond the label band, seen from the pivot (50, 50) in line
 // with each label; written from 4 down to 0. Position 4 has no label.
 // clang-format off
-constinit ScalePoint leverScale[5] = {
+constinit ScalePoint leverScale[] = {
     {.point = {97, 60}, .value = 4.0}, // 102 degrees clockwise from up
     {.point = {84, 84}, .value = 3.0}, // 135, "1+2"
     {.point = {64, 96}, .value = 2.0}, // 163, "2"
@@ -52,7 +56,7 @@ constinit Needle lever = {
     .valueCallback     = magnetoPositionValue,
     .extentPoint       = {25, 9},
     .scaleTable        = leverScale,
-    .scaleRowCount     = 5,
+    .scaleRowCount     = std::size(leverScale),
     .maxDegreesPerTick = 15,
 };
 
@@ -68,11 +72,11 @@ ElementHeader* gaugeElements[] = {&switchPlate.header, nullptr};
 // halves belongs to neither.
 // clang-format off
 constinit MouseArea mouseAreas[] = {
-    {.areaKind = parentArea,  .box = { 0, 0,  0,   0}, .cursor = -1},
-    {.areaKind = childArea,   .box = { 0, 0, 45, 100}, .cursor =  2, .mouseFlags = 0x20000000, .keyEvent = 0x10062},
-    {.areaKind = childArea,   .box = {55, 0, 45, 100}, .cursor =  1, .mouseFlags = 0x20000000, .keyEvent = 0x10063},
-    {.areaKind = endOfParent, .box = { 0, 0,  0,   0}, .cursor = -1}, // end of parent
-    {.areaKind = endOfList,   .box = { 0, 0,  0,   0}, .cursor = -1}, // end of list
+    parentRow(),
+    {.areaKind = childArea, .box = { 0, 0, 45, 100}, .cursor = 2, .mouseFlags = 0x20000000, .keyEvent = 0x10062},
+    {.areaKind = childArea, .box = {55, 0, 45, 100}, .cursor = 1, .mouseFlags = 0x20000000, .keyEvent = 0x10063},
+    endOfParentRow(),
+    endOfListRow(),
 };
 // clang-format on
 

@@ -10,7 +10,7 @@ extern ModuleVar magnetoOne;
 
 double GAUGE_API magnetoPositionValue(ModuleVar* binding);
 
-extern ScalePoint  leverScale[5];
+extern ScalePoint  leverScale[];
 extern Needle      lever;
 extern StaticImage switchPlate;
 extern MouseArea   mouseAreas[];

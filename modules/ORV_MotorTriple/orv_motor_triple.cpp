@@ -6,6 +6,8 @@
 // no events; nothing on it responds to the pointer.
 #include "orv_motor_triple.h"
 
+#include <iterator>
+
 namespace orv_motor_triple {
 
 namespace {
@@ -46,7 +48,7 @@ double GAUGE_API fuelPressureValue(ModuleVar* binding)
 // clang-format off
 
 // Degrees Celsius about (74, 75): left at 0 over the top to right at 125.
-constinit ScalePoint oilTempScale[6] = {
+constinit ScalePoint oilTempScale[] = {
     {.point = {  8, 75}, .value =   0},
     {.point = { 21, 35}, .value =  25},
     {.point = { 54, 11}, .value =  50},
@@ -56,7 +58,7 @@ constinit ScalePoint oilTempScale[6] = {
 };
 
 // kgf/cm2 about (63, 98): down at 0, through the left, up at 15.
-constinit ScalePoint oilPressureScale[4] = {
+constinit ScalePoint oilPressureScale[] = {
     {.point = {62, 138}, .value =  0},
     {.point = {28, 118}, .value =  5},
     {.point = {28,  79}, .value = 10},
@@ -64,7 +66,7 @@ constinit ScalePoint oilPressureScale[4] = {
 };
 
 // kgf/cm2 about (87, 98), highest first: up at 0.8, through the right, down at 0.
-constinit ScalePoint fuelPressureScale[5] = {
+constinit ScalePoint fuelPressureScale[] = {
     {.point = { 87,  58}, .value = 0.8},
     {.point = {115,  70}, .value = 0.6},
     {.point = {126,  98}, .value = 0.4},
@@ -81,8 +83,7 @@ constinit Needle fuelPressureNeedle = {
     .valueCallback     = fuelPressureValue,
     .extentPoint       = {32, 4},
     .scaleTable        = fuelPressureScale,
-    .scaleRowCount     = 5,
-    .maxDegreesPerTick = 0,
+    .scaleRowCount     = std::size(fuelPressureScale),
 };
 
 ElementHeader* oilPressureChildren[] = {&fuelPressureNeedle.header, nullptr};
@@ -94,8 +95,7 @@ constinit Needle oilPressureNeedle = {
     .valueCallback     = oilPressureValue,
     .extentPoint       = {32, 4},
     .scaleTable        = oilPressureScale,
-    .scaleRowCount     = 4,
-    .maxDegreesPerTick = 0,
+    .scaleRowCount     = std::size(oilPressureScale),
 };
 
 ElementHeader* oilTempChildren[] = {&oilPressureNeedle.header, nullptr};
@@ -107,15 +107,13 @@ constinit Needle oilTempNeedle = {
     .valueCallback     = oilTempValue,
     .extentPoint       = {55, 6},
     .scaleTable        = oilTempScale,
-    .scaleRowCount     = 6,
-    .maxDegreesPerTick = 0,
+    .scaleRowCount     = std::size(oilTempScale),
 };
 
 ElementHeader* faceChildren[] = {&oilTempNeedle.header, nullptr};
 
 constinit Icon face = {
     .header     = {.kind = iconKind, .bitmapId = 0x1100, .gauge = &gauge, .children = faceChildren, .imageFlags = 0x4003},
-    .source     = {.token = 0},
     .stateCount = 1,
 };
 
@@ -128,13 +126,11 @@ constinit StaticImage body = {
 ElementHeader* gaugeElements[] = {&body.header, nullptr};
 
 // Nothing on the gauge responds to the pointer.
-// clang-format off
-constinit MouseArea mouseAreas[3] = {
-    {.areaKind = parentArea,  .box = {0, 0, 0, 0}, .cursor = -1, .helpId = 0},
-    {.areaKind = endOfParent, .box = {0, 0, 0, 0}, .cursor = -1}, // end of parent
-    {.areaKind = endOfList,   .box = {0, 0, 0, 0}, .cursor = -1}, // end of list
+constinit MouseArea mouseAreas[] = {
+    parentRow(),
+    endOfParentRow(),
+    endOfListRow(),
 };
-// clang-format on
 
 constinit GaugeHeader gauge = {
     .version     = 610,

@@ -9,15 +9,15 @@ double GAUGE_API oilTempValue(ModuleVar* binding);
 double GAUGE_API oilPressureValue(ModuleVar* binding);
 double GAUGE_API fuelPressureValue(ModuleVar* binding);
 
-extern ScalePoint  oilTempScale[6];
-extern ScalePoint  oilPressureScale[4];
-extern ScalePoint  fuelPressureScale[5];
+extern ScalePoint  oilTempScale[];
+extern ScalePoint  oilPressureScale[];
+extern ScalePoint  fuelPressureScale[];
 extern Needle      fuelPressureNeedle;
 extern Needle      oilPressureNeedle;
 extern Needle      oilTempNeedle;
 extern Icon        face;
 extern StaticImage body;
-extern MouseArea   mouseAreas[3];
+extern MouseArea   mouseAreas[];
 extern GaugeHeader gauge;
 
 } // namespace orv_motor_triple

@@ -6,6 +6,8 @@
 // a throttle value 0 (closed) to 16383 (full) taken from the pointer's height.
 #include "orv_q7_power_lever.h"
 
+#include "sim_events.h"
+
 namespace orv_q7_power_lever {
 
 // The face bitmap's own height: the height the host holds for the gauge
@@ -37,7 +39,7 @@ int32_t GAUGE_API throttleFromPointer(PointerPosition* position, uint32_t /*mous
     if (H <= 0) {
         return 0;
     }
-    services()->sendKeyEvent(0x100A1, static_cast<uint32_t>(throttleForHeight(position->y, H)));
+    services()->sendKeyEvent(keyEvents::throttleSet, static_cast<uint32_t>(throttleForHeight(position->y, H)));
     return 0;
 }
 
@@ -46,13 +48,11 @@ int32_t GAUGE_API throttleFromPointer(PointerPosition* position, uint32_t /*mous
 // 16384), the second knob 59/16384 (to y = 36, where its guide begins).
 constinit Slider secondLeverKnob = {
     .header = {.kind = sliderKind, .bitmapId = 0x1200, .position = {43, 95}, .gauge = &gauge, .imageFlags = 0x3},
-    .axisX  = {.source = {.token = 0}, .scale = 0.0},
     .axisY  = {.source = {.token = 130}, .scale = -0.00360107421875},
 };
 
 constinit Slider throttleKnob = {
     .header = {.kind = sliderKind, .bitmapId = 0x1100, .position = {0, 95}, .gauge = &gauge, .imageFlags = 0x3},
-    .axisX  = {.source = {.token = 0}, .scale = 0.0},
     .axisY  = {.source = {.token = 128}, .scale = -0.00579833984375},
 };
 
@@ -68,10 +68,10 @@ ElementHeader* gaugeElements[] = {&quadrantFace.header, nullptr};
 // Box in pixels of the 72 x 119 face: the left 25 columns, the throttle guide.
 // clang-format off
 constinit MouseArea mouseAreas[] = {
-    {.areaKind = parentArea,  .box = {0, 0,  0,   0}, .cursor = -1},
-    {.areaKind = childArea,   .box = {0, 0, 25, 119}, .cursor =  5, .mouseFlags = 0x20800000, .mouseCallback = throttleFromPointer},
-    {.areaKind = endOfParent, .box = {0, 0,  0,   0}, .cursor = -1}, // end of parent
-    {.areaKind = endOfList,   .box = {0, 0,  0,   0}, .cursor = -1}, // end of list
+    parentRow(),
+    {.areaKind = childArea, .box = {0, 0, 25, 119}, .cursor = 5, .mouseFlags = 0x20800000, .mouseCallback = throttleFromPointer},
+    endOfParentRow(),
+    endOfListRow(),
 };
 // clang-format on
 

@@ -7,6 +7,7 @@
 #include "orv_q7_velocity.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace orv_q7_velocity {
 
@@ -68,21 +69,19 @@ constinit FailureRecord needleFailures[] = {
 
 constinit Needle airspeedNeedle = {
     .header            = {.kind = needleKind, .bitmapId = 0x1200, .position = {75, 75}, .offset = {27, 5},
-                          .gauge = &gauge, .failures = needleFailures, .imageFlags = 0x4003, .instrumentFlags = 0},
+                          .gauge = &gauge, .failures = needleFailures, .imageFlags = 0x4003},
     .source            = {.token = 61},
     .valueCallback     = airspeedValue,
     .extentPoint       = {59, 5},
     .scaleTable        = airspeedScale,
-    .scaleRowCount     = 14,
-    .maxDegreesPerTick = 0,
+    .scaleRowCount     = std::size(airspeedScale),
 };
 
 ElementHeader* faceChildren[] = {&airspeedNeedle.header, nullptr};
 
 // The km/h face (state 0) or the knots face (state 1).
 constinit Icon face = {
-    .header        = {.kind = iconKind, .bitmapId = 0x1100, .position = {0, 0}, .offset = {0, 0}, .gauge = &gauge,
-                      .children = faceChildren, .imageFlags = 0x4003, .instrumentFlags = 0},
+    .header        = {.kind = iconKind, .bitmapId = 0x1100, .gauge = &gauge, .children = faceChildren, .imageFlags = 0x4003},
     .source        = {.token = 335},
     .valueCallback = faceState,
     .stateCount    = 2,
@@ -92,8 +91,7 @@ ElementHeader* caseChildren[] = {&face.header, nullptr};
 
 // Plate, screws and bezel round the empty dial.
 constinit StaticImage instrumentCase = {
-    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .position = {0, 0}, .offset = {0, 0}, .gauge = &gauge,
-               .children = caseChildren, .imageFlags = 0x3, .instrumentFlags = 0},
+    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .gauge = &gauge, .children = caseChildren, .imageFlags = 0x3},
 };
 
 ElementHeader* gaugeElements[] = {&instrumentCase.header, nullptr};
@@ -102,10 +100,10 @@ ElementHeader* gaugeElements[] = {&instrumentCase.header, nullptr};
 // the dial switches the face.
 // clang-format off
 constinit MouseArea mouseAreas[] = {
-    {.areaKind = parentArea,  .box = { 0,  0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr,     .hostWord = 0},
-    {.areaKind = childArea,   .box = {25, 25, 100, 100}, .cursor =  1, .helpId = 0, .mouseFlags = 0x20000000, .keyEvent = 0, .mouseCallback = toggleUnits, .hostWord = 0},
-    {.areaKind = endOfParent, .box = { 0,  0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr,     .hostWord = 0}, // end of parent
-    {.areaKind = endOfList,   .box = { 0,  0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0, .mouseCallback = nullptr,     .hostWord = 0}, // end of list
+    parentRow(),
+    {.areaKind = childArea, .box = {25, 25, 100, 100}, .cursor = 1, .mouseFlags = 0x20000000, .mouseCallback = toggleUnits},
+    endOfParentRow(),
+    endOfListRow(),
 };
 // clang-format on
 

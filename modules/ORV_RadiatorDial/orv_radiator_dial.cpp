@@ -4,6 +4,8 @@
 // events; nothing on it responds to the pointer.
 #include "orv_radiator_dial.h"
 
+#include <iterator>
+
 namespace orv_radiator_dial {
 
 // Degrees Rankine to degrees Celsius, held to the scale 0..120. The factor is
@@ -21,7 +23,7 @@ double GAUGE_API coolantTempValue(ModuleVar* binding)
 // the 0, 60 and 120 ticks of an arc centred on (75, 125); the needle turns
 // about (70, 120), 46 degrees from 0 to 60 and 44 from 60 to 120.
 // clang-format off
-constinit ScalePoint coolantScale[3] = {
+constinit ScalePoint coolantScale[] = {
     {.point = { 18, 63}, .value =   0},
     {.point = { 75, 40}, .value =  60},
     {.point = {132, 63}, .value = 120},
@@ -31,7 +33,6 @@ constinit ScalePoint coolantScale[3] = {
 // Drawn over the needle: the dial's rim and the cover hiding the pivot.
 constinit Icon cover = {
     .header     = {.kind = iconKind, .bitmapId = 0x1300, .gauge = &gauge, .imageFlags = 0x3},
-    .source     = {.token = 0},
     .stateCount = 1,
 };
 
@@ -44,15 +45,13 @@ constinit Needle coolantNeedle = {
     .valueCallback     = coolantTempValue,
     .extentPoint       = {70, 2},
     .scaleTable        = coolantScale,
-    .scaleRowCount     = 3,
-    .maxDegreesPerTick = 0,
+    .scaleRowCount     = std::size(coolantScale),
 };
 
 ElementHeader* faceChildren[] = {&coolantNeedle.header, nullptr};
 
 constinit Icon face = {
     .header     = {.kind = iconKind, .bitmapId = 0x1100, .gauge = &gauge, .children = faceChildren, .imageFlags = 0x4003},
-    .source     = {.token = 0},
     .stateCount = 1,
 };
 
@@ -65,13 +64,11 @@ constinit StaticImage base = {
 ElementHeader* gaugeElements[] = {&base.header, nullptr};
 
 // Nothing on the gauge responds to the pointer.
-// clang-format off
-constinit MouseArea mouseAreas[3] = {
-    {.areaKind = parentArea,  .box = {0, 0, 0, 0}, .cursor = -1, .helpId = 0},
-    {.areaKind = endOfParent, .box = {0, 0, 0, 0}, .cursor = -1}, // end of parent
-    {.areaKind = endOfList,   .box = {0, 0, 0, 0}, .cursor = -1}, // end of list
+constinit MouseArea mouseAreas[] = {
+    parentRow(),
+    endOfParentRow(),
+    endOfListRow(),
 };
-// clang-format on
 
 constinit GaugeHeader gauge = {
     .version     = 610,

@@ -7,12 +7,12 @@ namespace orv_radiator_dial {
 
 double GAUGE_API coolantTempValue(ModuleVar* binding);
 
-extern ScalePoint  coolantScale[3];
+extern ScalePoint  coolantScale[];
 extern Icon        cover;
 extern Needle      coolantNeedle;
 extern Icon        face;
 extern StaticImage base;
-extern MouseArea   mouseAreas[3];
+extern MouseArea   mouseAreas[];
 extern GaugeHeader gauge;
 
 } // namespace orv_radiator_dial

@@ -6,6 +6,8 @@
 // fine needle through storedRpm. Sends no events; nothing on it is clickable.
 #include "orv_tachometer.h"
 
+#include <iterator>
+
 namespace orv_tachometer {
 
 double storedRpm = 0.0;
@@ -59,13 +61,11 @@ constinit ScalePoint fineScale[] = {
 // Long needle, last three digits of the rpm; bound to no variable.
 constinit Needle fineNeedle = {
     .header            = {.kind = needleKind, .bitmapId = 0x6000, .position = {75, 75}, .offset = {30, 10}, .gauge = &gauge,
-                          .children = nullptr, .failures = nullptr, .imageFlags = 0x4003, .instrumentFlags = 0},
-    .source            = {.token = 0},
+                          .imageFlags = 0x4003},
     .valueCallback     = rpmFineValue,
     .extentPoint       = {85, 10},
     .scaleTable        = fineScale,
-    .scaleRowCount     = 5,
-    .maxDegreesPerTick = 0,
+    .scaleRowCount     = std::size(fineScale),
 };
 
 ElementHeader* coarseNeedleChildren[] = {&fineNeedle.header, nullptr};
@@ -73,13 +73,12 @@ ElementHeader* coarseNeedleChildren[] = {&fineNeedle.header, nullptr};
 // Short needle, thousands of rpm.
 constinit Needle coarseNeedle = {
     .header            = {.kind = needleKind, .bitmapId = 0x7000, .position = {75, 75}, .offset = {13, 10}, .gauge = &gauge,
-                          .children = coarseNeedleChildren, .failures = nullptr, .imageFlags = 0x4003, .instrumentFlags = 0},
+                          .children = coarseNeedleChildren, .imageFlags = 0x4003},
     .source            = {.token = 390},
     .valueCallback     = rpmCoarseValue,
     .extentPoint       = {75, 10},
     .scaleTable        = coarseScale,
-    .scaleRowCount     = 5,
-    .maxDegreesPerTick = 0,
+    .scaleRowCount     = std::size(coarseScale),
 };
 
 ElementHeader* dialChildren[] = {&coarseNeedle.header, nullptr};
@@ -87,37 +86,25 @@ ElementHeader* dialChildren[] = {&coarseNeedle.header, nullptr};
 // The dial's markings over the body, under the needles; one state, so it
 // always shows 0x2000.
 constinit Icon dial = {
-    .header        = {.kind = iconKind, .bitmapId = 0x2000, .position = {0, 0}, .offset = {0, 0}, .gauge = &gauge,
-                      .children = dialChildren, .failures = nullptr, .imageFlags = 0x4003, .instrumentFlags = 0},
-    .source        = {.token = 0},
-    .valueCallback = nullptr,
-    .stateCount    = 1,
+    .header     = {.kind = iconKind, .bitmapId = 0x2000, .gauge = &gauge, .children = dialChildren, .imageFlags = 0x4003},
+    .stateCount = 1,
 };
 
 ElementHeader* bodyChildren[] = {&dial.header, nullptr};
 
 // Instrument body: dial disc, rim and screws.
 constinit StaticImage body = {
-    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .position = {0, 0}, .offset = {0, 0}, .gauge = &gauge,
-               .children = bodyChildren, .failures = nullptr, .imageFlags = 0x3, .instrumentFlags = 0},
+    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .gauge = &gauge, .children = bodyChildren, .imageFlags = 0x3},
 };
 
 ElementHeader* gaugeElements[] = {&body.header, nullptr};
 
-// Nothing on the tachometer is clickable. The gauge was once drawn up with one
-// more row here, a child area (100, 285, 50, 80), cursor 2, flags 0x20200000,
-// sending 0x102FC, the starter's key event. That box lies wholly below the
-// 150 x 150 face, so no click could ever reach it; a dead row would only
-// mislead whoever builds a panel from this list, and moving it onto the face
-// would let a click on the tachometer crank the engine, which no pilot
-// expects of a rev counter. The starter has its own gauge, ORV_AirCrank.
-// clang-format off
+// Nothing on the tachometer responds to the pointer.
 constinit MouseArea mouseAreas[] = {
-    {.areaKind = parentArea,  .box = {0, 0, 0, 0}, .cursor = -1, .helpId = 0, .mouseFlags = 0, .keyEvent = 0, .mouseCallback = nullptr},
-    {.areaKind = endOfParent, .box = {0, 0, 0, 0}, .cursor = -1, .helpId = 0, .mouseFlags = 0, .keyEvent = 0, .mouseCallback = nullptr}, // end of parent
-    {.areaKind = endOfList,   .box = {0, 0, 0, 0}, .cursor = -1, .helpId = 0, .mouseFlags = 0, .keyEvent = 0, .mouseCallback = nullptr}, // end of list
+    parentRow(),
+    endOfParentRow(),
+    endOfListRow(),
 };
-// clang-format on
 
 constinit GaugeHeader gauge = {
     .version     = 610,

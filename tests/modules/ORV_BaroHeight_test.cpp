@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "declarations.h"
-#include "orv_baroheight.h"
+#include "orv_baro_height.h"
 #include "recording_services.h"
 
 namespace {
 
-using namespace orv_baroheight;
+using namespace orv_baro_height;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();

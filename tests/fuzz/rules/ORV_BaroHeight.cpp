@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "module_host.h"
-#include "orv_baroheight.h"
+#include "orv_baro_height.h"
 
-using namespace orv_baroheight;
+using namespace orv_baro_height;
 
 namespace {
 

@@ -16,9 +16,9 @@
 // it. Needles without a table take the result as their angle in degrees,
 // clockwise from the bitmap's own direction (right), so every hand and mark
 // subtracts 90 to put zero at the top.
-#include "orv_baroheight.h"
+#include "orv_baro_height.h"
 
-namespace orv_baroheight {
+namespace orv_baro_height {
 
 int32_t unitsMode  = 0;
 int32_t sourceUnit = 0;
@@ -106,9 +106,6 @@ constinit Needle longHand = {
     .source            = {.token = 74},
     .valueCallback     = longHandValue,
     .extentPoint       = {170, 10},
-    .scaleTable        = nullptr,
-    .scaleRowCount     = 0,
-    .maxDegreesPerTick = 0,
 };
 
 ElementHeader* shortHandChildren[] = {&longHand.header, nullptr};
@@ -119,9 +116,6 @@ constinit Needle shortHand = {
     .source            = {.token = 74},
     .valueCallback     = shortHandValue,
     .extentPoint       = {100, 15},
-    .scaleTable        = nullptr,
-    .scaleRowCount     = 0,
-    .maxDegreesPerTick = 0,
 };
 
 ElementHeader* outerMarkChildren[] = {&shortHand.header, nullptr};
@@ -133,9 +127,6 @@ constinit Needle outerMark = {
     .source            = {.token = 76},
     .valueCallback     = outerMarkValue,
     .extentPoint       = {127, 7},
-    .scaleTable        = nullptr,
-    .scaleRowCount     = 0,
-    .maxDegreesPerTick = 0,
 };
 
 ElementHeader* innerMarkChildren[] = {&outerMark.header, nullptr};
@@ -143,20 +134,15 @@ ElementHeader* innerMarkChildren[] = {&outerMark.header, nullptr};
 constinit Needle innerMark = {
     .header            = {.kind = needleKind, .bitmapId = 0x4000, .position = {148, 150}, .offset = {0, 7},
                           .gauge = &gauge, .children = innerMarkChildren, .imageFlags = 0x4003},
-    .source            = {.token = 0},
     .valueCallback     = innerMarkValue,
     .extentPoint       = {84, 7},
-    .scaleTable        = nullptr,
-    .scaleRowCount     = 0,
-    .maxDegreesPerTick = 0,
 };
 
 ElementHeader* faceChildren[] = {&innerMark.header, nullptr};
 
 // State 0 shows the metre face 0x3000, state 1 the feet face 0x3003.
 constinit Icon face = {
-    .header        = {.kind = iconKind, .bitmapId = 0x3000, .position = {0, 0}, .offset = {0, 0}, .gauge = &gauge,
-                      .children = faceChildren, .imageFlags = 0x4003},
+    .header        = {.kind = iconKind, .bitmapId = 0x3000, .gauge = &gauge, .children = faceChildren, .imageFlags = 0x4003},
     .source        = {.token = 335},
     .valueCallback = faceState,
     .stateCount    = 2,
@@ -170,8 +156,6 @@ ElementHeader* cardChildren[] = {&face.header, nullptr};
 constinit Sprite pressureCard = {
     .header       = {.kind = spriteKind, .bitmapId = 0x2000, .position = {100, 100}, .offset = {150, 150},
                      .gauge = &gauge, .children = cardChildren, .failures = failures, .imageFlags = 0x83},
-    .axisX        = {.source = {.token = 0}, .valueCallback = nullptr, .scale = 0.0},
-    .axisY        = {.source = {.token = 0}, .valueCallback = nullptr, .scale = 0.0},
     .axisAngle    = {.source = {.token = 76}, .valueCallback = pressureCardValue, .scale = 1.0},
     .textureScale = {.x = 1.0f, .y = 1.0f},
     .textureExtra = 150,
@@ -180,8 +164,8 @@ constinit Sprite pressureCard = {
 ElementHeader* caseChildren[] = {&pressureCard.header, nullptr};
 
 constinit StaticImage instrumentCase = {
-    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .position = {0, 0}, .offset = {0, 0}, .gauge = &gauge,
-               .children = caseChildren, .failures = failures, .imageFlags = 0x1},
+    .header = {.kind = staticImageKind, .bitmapId = 0x1000, .gauge = &gauge, .children = caseChildren,
+               .failures = failures, .imageFlags = 0x1},
 };
 
 ElementHeader* gaugeElements[] = {&instrumentCase.header, nullptr};
@@ -190,12 +174,12 @@ ElementHeader* gaugeElements[] = {&instrumentCase.header, nullptr};
 // (x 150 divides it), then the square in the middle of the dial.
 // clang-format off
 constinit MouseArea mouseAreas[] = {
-    {.areaKind = parentArea,  .box = {  0,   0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0,       .mouseCallback = nullptr},
-    {.areaKind = childArea,   .box = {100, 285,  50,  80}, .cursor =  2, .helpId = 0, .mouseFlags = 0x20200000, .keyEvent = 0x1015C, .mouseCallback = nullptr},
-    {.areaKind = childArea,   .box = {150, 285,  50,  80}, .cursor =  1, .helpId = 0, .mouseFlags = 0x20200000, .keyEvent = 0x1015B, .mouseCallback = nullptr},
-    {.areaKind = childArea,   .box = {100, 100, 100, 100}, .cursor =  1, .helpId = 0, .mouseFlags = 0x20000000, .keyEvent = 0,       .mouseCallback = toggleUnits},
-    {.areaKind = endOfParent, .box = {  0,   0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0,       .mouseCallback = nullptr}, // end of parent
-    {.areaKind = endOfList,   .box = {  0,   0,   0,   0}, .cursor = -1, .helpId = 0, .mouseFlags = 0,          .keyEvent = 0,       .mouseCallback = nullptr}, // end of list
+    parentRow(),
+    {.areaKind = childArea, .box = {100, 285,  50,  80}, .cursor = 2, .mouseFlags = 0x20200000, .keyEvent = 0x1015C},
+    {.areaKind = childArea, .box = {150, 285,  50,  80}, .cursor = 1, .mouseFlags = 0x20200000, .keyEvent = 0x1015B},
+    {.areaKind = childArea, .box = {100, 100, 100, 100}, .cursor = 1, .mouseFlags = 0x20000000, .mouseCallback = toggleUnits},
+    endOfParentRow(),
+    endOfListRow(),
 };
 // clang-format on
 
@@ -207,13 +191,13 @@ constinit GaugeHeader gauge = {
     .defaultSize = 100,
 };
 
-} // namespace orv_baroheight
+} // namespace orv_baro_height
 
 extern "C" {
 GAUGE_EXPORT constinit GaugeLinkage Linkage = {
     .moduleId     = 0x13,
     .moduleInit   = moduleInit,
     .moduleDeinit = moduleDeinit,
-    .gauges       = {&orv_baroheight::gauge, nullptr},
+    .gauges       = {&orv_baro_height::gauge, nullptr},
 };
 }

@@ -3,7 +3,7 @@
 
 #include "gauge_module.h"
 
-namespace orv_baroheight {
+namespace orv_baro_height {
 
 // 0 shows the metre face (0x3000), 1 the feet face (0x3003).
 extern int32_t unitsMode;
@@ -35,4 +35,4 @@ extern StaticImage   instrumentCase;
 extern MouseArea     mouseAreas[];
 extern GaugeHeader   gauge;
 
-} // namespace orv_baroheight
+} // namespace orv_baro_height
