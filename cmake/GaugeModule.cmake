@@ -9,7 +9,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/ModuleList.cmake)
 #            plus <Module>_code, the module's objects for the unit tests;
 #   Windows: gauges/<Module>.gau, a PE32 DLL exporting Linkage and ImportTable
 #            only, carrying the bitmaps and a version resource.
-# A test file tests/modules/<Module>_test.cpp is picked up when present.
+# Its unit tests, tests/modules/<Module>_test.cpp, are built when present (the
+# test module_checklist fails while they are missing; docs/adding-a-module.md).
 function(add_gauge_module name)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DESCRIPTION" "")
     set(dir ${PROJECT_SOURCE_DIR}/modules/${name})
