@@ -69,9 +69,7 @@ double GAUGE_API courseReadoutValue(ElementHeader* element)
 
 int32_t GAUGE_API courseStepUp(PointerPosition* /*position*/, uint32_t /*mouseFlags*/)
 {
-    int32_t n = setCourse + 1;
-    if (n < 0) n += 360;
-    setCourse = n % 360;
+    setCourse = (setCourse + 1) % 360;
     return 1;
 }
 
