@@ -104,6 +104,13 @@ inline PanelServices* services() { return ImportTable[0].services; }
 void GAUGE_API moduleInit();
 void GAUGE_API moduleDeinit();
 
+// A module's Linkage: the module identifier every module gives, the start
+// and stop hooks, and its gauges (one or two).
+constexpr GaugeLinkage linkageOf(GaugeHeader* first, GaugeHeader* second = nullptr)
+{
+    return {.moduleId = 0x13, .moduleInit = moduleInit, .moduleDeinit = moduleDeinit, .gauges = {first, second, nullptr}};
+}
+
 // The root of a gauge: the first entry of its header's element list.
 inline ElementHeader* rootOf(GaugeHeader* gauge) { return gauge->elements[0]; }
 

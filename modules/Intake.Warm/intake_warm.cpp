@@ -52,10 +52,5 @@ constinit GaugeHeader gauge = {
 } // namespace intake_warm
 
 extern "C" {
-GAUGE_EXPORT constinit GaugeLinkage Linkage = {
-    .moduleId     = 0x13,
-    .moduleInit   = moduleInit,
-    .moduleDeinit = moduleDeinit,
-    .gauges       = {&intake_warm::gauge, nullptr},
-};
+GAUGE_EXPORT constinit GaugeLinkage Linkage = linkageOf(&intake_warm::gauge);
 }

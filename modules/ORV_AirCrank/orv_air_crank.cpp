@@ -70,10 +70,5 @@ constinit GaugeHeader gauge = {
 } // namespace orv_air_crank
 
 extern "C" {
-GAUGE_EXPORT constinit GaugeLinkage Linkage = {
-    .moduleId     = 0x13,
-    .moduleInit   = moduleInit,
-    .moduleDeinit = moduleDeinit,
-    .gauges       = {&orv_air_crank::gauge, nullptr},
-};
+GAUGE_EXPORT constinit GaugeLinkage Linkage = linkageOf(&orv_air_crank::gauge);
 }

@@ -194,10 +194,5 @@ constinit GaugeHeader gauge = {
 } // namespace orv_baro_height
 
 extern "C" {
-GAUGE_EXPORT constinit GaugeLinkage Linkage = {
-    .moduleId     = 0x13,
-    .moduleInit   = moduleInit,
-    .moduleDeinit = moduleDeinit,
-    .gauges       = {&orv_baro_height::gauge, nullptr},
-};
+GAUGE_EXPORT constinit GaugeLinkage Linkage = linkageOf(&orv_baro_height::gauge);
 }

@@ -2,10 +2,6 @@
 #include "orv_heading_card.h"
 
 extern "C" {
-GAUGE_EXPORT constinit GaugeLinkage Linkage = {
-    .moduleId     = 0x13,
-    .moduleInit   = moduleInit,
-    .moduleDeinit = moduleDeinit,
-    .gauges       = {&orv_heading_card::compassGauge.header, &orv_heading_card::indicatorGauge.header, nullptr},
-};
+GAUGE_EXPORT constinit GaugeLinkage Linkage =
+    linkageOf(&orv_heading_card::compassGauge.header, &orv_heading_card::indicatorGauge.header);
 }

@@ -91,10 +91,5 @@ constinit GaugeHeader gauge = {
 } // namespace orv_ignition_switch
 
 extern "C" {
-GAUGE_EXPORT constinit GaugeLinkage Linkage = {
-    .moduleId     = 0x13,
-    .moduleInit   = moduleInit,
-    .moduleDeinit = moduleDeinit,
-    .gauges       = {&orv_ignition_switch::gauge, nullptr},
-};
+GAUGE_EXPORT constinit GaugeLinkage Linkage = linkageOf(&orv_ignition_switch::gauge);
 }

@@ -143,10 +143,5 @@ constinit GaugeHeader gauge = {
 } // namespace orv_motor_triple
 
 extern "C" {
-GAUGE_EXPORT constinit GaugeLinkage Linkage = {
-    .moduleId     = 0x13,
-    .moduleInit   = moduleInit,
-    .moduleDeinit = moduleDeinit,
-    .gauges       = {&orv_motor_triple::gauge, nullptr},
-};
+GAUGE_EXPORT constinit GaugeLinkage Linkage = linkageOf(&orv_motor_triple::gauge);
 }

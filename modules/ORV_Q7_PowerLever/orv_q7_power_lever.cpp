@@ -86,10 +86,5 @@ constinit GaugeHeader gauge = {
 } // namespace orv_q7_power_lever
 
 extern "C" {
-GAUGE_EXPORT constinit GaugeLinkage Linkage = {
-    .moduleId     = 0x13,
-    .moduleInit   = moduleInit,
-    .moduleDeinit = moduleDeinit,
-    .gauges       = {&orv_q7_power_lever::gauge, nullptr},
-};
+GAUGE_EXPORT constinit GaugeLinkage Linkage = linkageOf(&orv_q7_power_lever::gauge);
 }

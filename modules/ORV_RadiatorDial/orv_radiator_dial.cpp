@@ -81,10 +81,5 @@ constinit GaugeHeader gauge = {
 } // namespace orv_radiator_dial
 
 extern "C" {
-GAUGE_EXPORT constinit GaugeLinkage Linkage = {
-    .moduleId     = 0x13,
-    .moduleInit   = moduleInit,
-    .moduleDeinit = moduleDeinit,
-    .gauges       = {&orv_radiator_dial::gauge, nullptr},
-};
+GAUGE_EXPORT constinit GaugeLinkage Linkage = linkageOf(&orv_radiator_dial::gauge);
 }

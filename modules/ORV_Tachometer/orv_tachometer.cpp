@@ -117,10 +117,5 @@ constinit GaugeHeader gauge = {
 } // namespace orv_tachometer
 
 extern "C" {
-GAUGE_EXPORT constinit GaugeLinkage Linkage = {
-    .moduleId     = 0x13,
-    .moduleInit   = moduleInit,
-    .moduleDeinit = moduleDeinit,
-    .gauges       = {&orv_tachometer::gauge, nullptr},
-};
+GAUGE_EXPORT constinit GaugeLinkage Linkage = linkageOf(&orv_tachometer::gauge);
 }
