@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace bench {
 
@@ -11,5 +12,9 @@ class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Input quoted for a message: in double quotes, control characters escaped,
+// cut to a readable length.
+std::string quoted(std::string_view text);
 
 } // namespace bench

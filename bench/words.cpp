@@ -84,13 +84,28 @@ bool readDouble(std::string_view s, double& value)
     return !s.empty() && ec == std::errc() && end == s.data() + s.size() && value - value == 0;
 }
 
-std::string quoted(std::string_view s)
+std::string quoted(std::string_view text)
 {
-    std::string q;
-    q.reserve(s.size() + 2);
+    // Control characters escaped so that nothing read reaches a terminal as
+    // a command; long input cut to what a message line can show.
+    constexpr size_t shown = 80;
+    static const char digits[] = "0123456789abcdef";
+    std::string q = "\"";
+    for (size_t i = 0; i < text.size() && i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            q += '\\';
+            q += char(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            q += "\\x";
+            q += digits[c >> 4];
+            q += digits[c & 0xF];
+        } else {
+            q += char(c);
+        }
+    }
     q += '"';
-    q.append(s);
-    q += '"';
+    if (text.size() > shown) q += " (cut, " + std::to_string(text.size()) + " bytes in all)";
     return q;
 }
 

@@ -1,6 +1,9 @@
-// Reading the simulator's panel configuration: windows, sizes, gauge lines,
-// and errors that name the file and line.
+// Reading the simulator's panel configuration: the file as the Windows
+// profile functions read it, the windows as aircraft hold them, problems as
+// values naming the line, and the bounds.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "error.h"
 #include "panel_config.h"
@@ -58,7 +61,123 @@ TEST(PanelConfig, ReadsWindowsTitlesSizesAndGaugeLines)
     EXPECT_THROW(bench::choosePanelWindow(c, "7", "panel.cfg"), bench::Error);
 }
 
-TEST(PanelConfig, MalformedLinesNameTheFileAndLine)
+// What the profile functions give, as the Windows side of the check
+// (tests/wine/ini_oracle) saw them under Wine.
+TEST(PanelConfig, ReadsTheFileAsTheProfileFunctionsDo)
+{
+    struct Case {
+        const char* text;
+        const char *section, *key, *expected; // null expected: no such entry
+        const char* why;
+    } cases[] = {
+        {"[Window00]\nvisible=1\nVISIBLE=0\n", "window00", "Visible", "1", "any case; the first of two keys counts"},
+        {"[Window00]\nident=1\n[WINDOW00]\nident=2\nsize_mm=3\n", "Window00", "size_mm", nullptr,
+         "the first of two sections counts, the second is not read at all"},
+        {"[ Window00 ]\n  ident  =  a b  \t\n", "Window00", "ident", "a b", "section names, keys and values trimmed"},
+        {"[Window00]\rident=1\r\rsize_mm=2", "Window00", "size_mm", "2", "lone CR ends a line; none at the end"},
+        {"[Window00]\nident=1 ; 2 // 3\n", "Window00", "ident", "1 ; 2 // 3", "no comment marks inside a value"},
+        {"[Window00]\n;ident=1\nident=2\n", "Window00", "ident", "2", "a ';' line is no entry of that key"},
+        {"[Window00]\nident=\"quoted\"\n", "Window00", "ident", "quoted", "one pair of quotes taken off"},
+        {"[Window00]\nident=\"mixed'\n", "Window00", "ident", "\"mixed'", "unmatched quotes stay"},
+        {"[Window00]\nident=a=b\n", "Window00", "ident", "a=b", "the key ends at the first '='"},
+        {"[Window00]\nident\n", "Window00", "ident", "", "a line without '=' is a key with no value"},
+        {"[Window00]\nident=0\n[Window01\nident=1\n", "Window00", "ident", "0",
+         "no ']': the line and those after it are entries of the section before"},
+        {"[Window00]trailing\nident=1\n", "Window00", "ident", "1", "what follows ']' is passed over"},
+        {"\xEF\xBB\xBF[Window00]\nident=1\n", "Window00", "ident", "1", "the byte-order mark passed over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bench::IniRead read = bench::readIni(c.text);
+        ASSERT_FALSE(read.error);
+        const bench::IniSection* s = bench::findSection(read.file, c.section);
+        ASSERT_NE(s, nullptr);
+        const bench::IniEntry* e = bench::findEntry(*s, c.key);
+        if (!c.expected) {
+            EXPECT_EQ(e, nullptr);
+            continue;
+        }
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(bench::profileString(*e), c.expected);
+    }
+}
+
+TEST(PanelConfig, ReadsWindowsAsAircraftHoldThem)
+{
+    const char* text = "[Window Titles]\r\n"
+                       "window01=GPS\r\n"
+                       "Window00=Main panel\r\n"
+                       "Window00=Another title\r\n"
+                       "[Window00]\r\n"
+                       "file=main.bmp\r\n"
+                       "file_1024=main_1024.bmp\r\n"
+                       "file_640=main_640.bmp\r\n"
+                       "size_mm=1024\r\n"
+                       "position=7\r\n"
+                       "window_size=1.0, 0.375\r\n"
+                       "visible=1\r\n"
+                       "ident=MAIN_PANEL\r\n"
+                       "zorder=3\r\n"
+                       "sizeable=0\r\n"
+                       "[Window01]\r\n"
+                       "window_pos=0.75,0.05\r\n"
+                       "window_size_ratio=0.5\r\n"
+                       "visible=0\r\n"
+                       "ident=10021\r\n"
+                       "gauge00=Other!Clock, 0, 0\r\n"
+                       "[Vcockpit01]\r\n"
+                       "Background_color=0,0,0\r\n"
+                       "size_mm=256,256\r\n"
+                       "pixel_size=512,512\r\n"
+                       "texture=$VC01\r\n"
+                       "gauge00=ORV_AirCrank!ORV_AirCrank, 0,0,128\r\n";
+    const bench::PanelRead read = bench::readPanelConfig(text);
+    ASSERT_FALSE(read.error);
+    ASSERT_EQ(read.config.windows.size(), 3u);
+    const bench::PanelWindow &main = read.config.windows[0], &gps = read.config.windows[1],
+                             &cockpit = read.config.windows[2];
+    EXPECT_EQ(main.title, "Main panel");
+    EXPECT_EQ(main.width, 1024);
+    EXPECT_EQ(main.height, 0);
+    EXPECT_EQ(main.position, 7);
+    EXPECT_TRUE(main.hasWindowSize);
+    EXPECT_DOUBLE_EQ(main.windowHeight, 0.375);
+    EXPECT_EQ(main.ident, "MAIN_PANEL");
+    ASSERT_EQ(main.unused.size(), 2u);
+    EXPECT_EQ(main.unused[0].key, "zorder");
+    EXPECT_EQ(gps.title, "GPS");
+    EXPECT_FALSE(gps.visible);
+    EXPECT_TRUE(gps.hasWindowPos);
+    EXPECT_DOUBLE_EQ(gps.windowX, 0.75);
+    EXPECT_DOUBLE_EQ(gps.sizeRatio, 0.5);
+    EXPECT_TRUE(cockpit.virtualCockpit);
+    EXPECT_EQ(cockpit.pixelWidth, 512);
+    EXPECT_EQ(cockpit.texture, "$VC01");
+    EXPECT_TRUE(cockpit.hasBackground);
+    ASSERT_EQ(cockpit.gauges.size(), 1u);
+    EXPECT_EQ(bench::findPanelWindow(read.config, "1"), &gps);
+    EXPECT_EQ(bench::findPanelWindow(read.config, "vcockpit01"), &cockpit);
+
+    struct Pick {
+        int screen;
+        const char* expected;
+        const char* why;
+    } picks[] = {
+        {0, "main_1024.bmp", "no screen: the widest variant"},
+        {1280, "main_1024.bmp", "the widest not above the screen"},
+        {800, "main_640.bmp", "the widest not above the screen"},
+        {320, "main.bmp", "none fits: file="},
+    };
+    for (const Pick& p : picks) {
+        SCOPED_TRACE(p.why);
+        const bench::PanelBackground* b = bench::chooseBackground(main, p.screen);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->file, p.expected);
+    }
+    EXPECT_EQ(bench::chooseBackground(gps, 0), nullptr);
+}
+
+TEST(PanelConfig, RefusesWhatCannotBePlacedNamingTheLine)
 {
     struct Case {
         const char* text;
@@ -68,26 +187,137 @@ TEST(PanelConfig, MalformedLinesNameTheFileAndLine)
         {"[Window00]\ngauge00=Intake.Warm intake.warm, 1, 2\n", "p.cfg:2: a gauge is named as module!gauge", "no !"},
         {"[Window00]\n\ngauge00=!intake.warm, 1, 2\n", "p.cfg:3: a gauge line needs both", "no module"},
         {"[Window00]\ngauge00=A!b, 1\n", "p.cfg:2: a gauge line is module!gauge, x, y", "no y"},
-        {"[Window00]\ngauge00=A!b, 1, 2, 3, 4, 5\n", "p.cfg:2: a gauge line is", "a field too many"},
         {"[Window00]\ngauge00=A!b, one, 2\n", "p.cfg:2: x \"one\" is not a whole number", "a word for x"},
         {"[Window00]\ngauge00=A!b, 1, 2, 0\n", "p.cfg:2: width must lie", "zero width"},
         {"[Window00]\ngauge00=A!b, 1, 2, 9, 99999\n", "p.cfg:2: height must lie", "huge height"},
-        {"[Window00]\nsize_mm=640\n", "p.cfg:2: size_mm is two", "one number"},
-        {"[Window00]\nbackground_color=1,2,300\n", "p.cfg:2: background_color", "beyond 255"},
-        {"[Window00\n", "p.cfg:1: a section name ends", "unclosed section"},
-        {"[Window00]\njust words\n", "p.cfg:2: expected key=value", "no ="},
-        {"gauge00=A!b, 1, 2\n", "p.cfg:1: a gauge line outside", "before any window"},
+        {"[Window00]\ngauge00=A!b, 99999, 2\n", "p.cfg:2: the gauge's position lies further than 16384", "far out"},
+        {"[Window00]\nsize_mm=640,16385\n", "p.cfg:2: size_mm sides lie from 1 to 16384", "a side too long"},
+        {"[Vcockpit01]\npixel_size=0,512\n", "p.cfg:2: pixel_size sides lie from 1 to 16384", "a texture of no width"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        try {
-            bench::parsePanelConfig(c.text, "p.cfg");
-            ADD_FAILURE() << "accepted";
-        } catch (const bench::Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
-        }
+        const bench::PanelRead read = bench::readPanelConfig(c.text);
+        ASSERT_TRUE(read.error);
+        EXPECT_EQ(bench::formatMessage(*read.error, "p.cfg").find(c.expected), 0u) << read.error->text;
+        EXPECT_THROW(bench::parsePanelConfig(c.text, "p.cfg"), bench::Error);
     }
     EXPECT_THROW(bench::choosePanelWindow(bench::parsePanelConfig("[Views]\n", "p.cfg"), "", "p.cfg"), bench::Error);
+}
+
+TEST(PanelConfig, PassesOverWhatItCannotUseWithAWarning)
+{
+    struct Case {
+        const char* text;
+        int line;
+        const char* expected; // the start of the one warning
+        const char* why;
+    } cases[] = {
+        {"[Window00]\nbackground_color=1,2,300\n", 2, "background_color is three numbers", "beyond 255"},
+        {"[Window00]\nsize_mm=wide\n", 2, "size_mm is width or width,height", "a word"},
+        {"[Window00]\nposition=9\n", 2, "position is 0 to 8", "no tenth anchor"},
+        {"[Window00]\nwindow_size=0.5\n", 2, "window_size is two shares", "one share"},
+        {"[Window00]\nwindow_size_ratio=nan\n", 2, "window_size_ratio is above 0", "not a number"},
+        {"[Window00]\njust words\n", 2, "a line without '=' is passed over: \"just words\"", "no ="},
+        {"[Window00\ngauge00=A!b, 1, 2\n", 2, "", "no ']': the gauge line lies in no window"},
+        {"[Window00]\ngauge00=A!b, 1, 2\nGAUGE00=A!c, 3, 4\n", 3, "\"GAUGE00\" again: the one on line 2 counts",
+         "the first of two keys counts"},
+        {"[Window00]\n[window00]\n", 2, "section \"[window00]\" again: the one on line 1 counts", "a window twice"},
+        {"[Window00]\ngauge00=A!b, 1, 2, 3, 4, param\n", 2, "what follows the height is passed over: \"param\"",
+         "a parameter after the size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bench::PanelRead read = bench::readPanelConfig(c.text);
+        ASSERT_FALSE(read.error) << read.error->text;
+        if (!*c.expected) {
+            EXPECT_TRUE(read.config.warnings.empty());
+            EXPECT_TRUE(read.config.windows.empty() || read.config.windows[0].gauges.empty());
+            continue;
+        }
+        ASSERT_EQ(read.config.warnings.size(), 1u);
+        EXPECT_EQ(read.config.warnings[0].line, c.line);
+        EXPECT_EQ(read.config.warnings[0].text.find(c.expected), 0u) << read.config.warnings[0].text;
+    }
+}
+
+// Every gauge line of a window with width,height given lands where it says;
+// what the panel may hold is bounded, and the message names the bound.
+TEST(PanelConfig, BoundsTheWindowsGaugesAndLines)
+{
+    auto windows = [](int n) {
+        std::string t;
+        for (int k = 0; k < n; ++k) t += "[Window" + std::to_string(k) + "]\n";
+        return t;
+    };
+    auto gauges = [](int n) {
+        std::string t = "[Window00]\n";
+        for (int k = 0; k < n; ++k) t += "gauge" + std::to_string(k) + "=A!b, 0, 0\n";
+        return t;
+    };
+    auto lines = [](int n) {
+        std::string t;
+        for (int k = 0; k < n; ++k) t += "x\n";
+        return t;
+    };
+    struct Case {
+        std::string text;
+        const char* expected; // null: read
+        const char* why;
+    } cases[] = {
+        {windows(bench::maxPanelWindows), nullptr, "as many windows as allowed"},
+        {windows(bench::maxPanelWindows + 1), "more than 256 windows in the panel", "one window too many"},
+        {gauges(bench::maxPanelGauges), nullptr, "as many gauges as allowed"},
+        {gauges(bench::maxPanelGauges + 1), "more than 4096 gauges in the panel", "one gauge too many"},
+        {lines(bench::maxIniEntries + 1), "more than 100000 lines of entries", "a line too many"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bench::PanelRead read = bench::readPanelConfig(c.text);
+        if (!c.expected) {
+            EXPECT_FALSE(read.error);
+            continue;
+        }
+        ASSERT_TRUE(read.error);
+        EXPECT_EQ(read.error->text, c.expected);
+        EXPECT_GT(read.error->line, 1);
+    }
+}
+
+// Many titles over many windows are matched by name, each to its window.
+TEST(PanelConfig, MatchesTitlesToWindowsByName)
+{
+    std::string text = "[Window Titles]\n";
+    for (int k = 0; k < 2000; ++k) text += "Window" + std::to_string(k) + "=Title " + std::to_string(k) + "\n";
+    for (int k = 0; k < bench::maxPanelWindows; ++k) text += "[window" + std::to_string(k) + "]\n";
+    const bench::PanelRead read = bench::readPanelConfig(text);
+    ASSERT_FALSE(read.error);
+    ASSERT_EQ(read.config.windows.size(), size_t(bench::maxPanelWindows));
+    for (int k : {0, 9, 255}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(read.config.windows[k].title, "Title " + std::to_string(k));
+    }
+}
+
+// Input quoted in messages cannot reach the terminal as a command, and a
+// long line comes back short.
+TEST(PanelConfig, QuotesInputInMessagesEscapedAndCut)
+{
+    struct Case {
+        std::string text, expected;
+        const char* why;
+    } cases[] = {
+        {"[Window00]\ngauge00=\x1b]0;title\x07\x1b[2J, 1, 2\n",
+         "a gauge is named as module!gauge, not \"\\x1b]0;title\\x07\\x1b[2J\"", "escape sequences"},
+        {"[Window00]\ngauge00=" + std::string(50000, 'a') + ", 1, 2\n",
+         "a gauge is named as module!gauge, not \"" + std::string(80, 'a') + "\" (cut, 50000 bytes in all)",
+         "a long name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bench::PanelRead read = bench::readPanelConfig(c.text);
+        ASSERT_TRUE(read.error);
+        EXPECT_EQ(read.error->text, c.expected);
+    }
 }
 
 } // namespace
