@@ -15,6 +15,7 @@
 
 #include "bench.h"
 #include "panel_config.h"
+#include "panel_window.h"
 #include "scenario.h"
 #include "variables.h"
 #include "words.h"
@@ -27,9 +28,9 @@ usage:
   gauge-bench list <Module>                        its gauges, element trees and mouse areas
   gauge-bench variables                            the friendly names of the variables
   gauge-bench render <Module> <gauge> [-o FILE]    one gauge to a PNG file
-  gauge-bench panel <panel.cfg> [-o FILE]          a panel window laid out from a panel configuration
+  gauge-bench panel <panel.cfg | folder>           a panel's windows laid out from its panel configuration
   gauge-bench run <scenario> <Module> <gauge>      a scenario on one gauge: frames, animation, log
-  gauge-bench run <scenario> --panel <panel.cfg>   a scenario on a panel window
+  gauge-bench run <scenario> --panel <panel.cfg>   a scenario on a panel window (--window W)
   gauge-bench exercise <Module> [--gauge NAME]     every gauge of a module through its generic scenario
 
 options:
@@ -39,10 +40,16 @@ options:
   --scale S           show at S times the size of the bitmaps (panels: the whole panel); default 1
   --size WxH          render: the gauge's displayed size
   --updates N         render, panel: updates before the picture is drawn; default 1
-  --window W          panel: the window by number, section name or title; default the first
+  --window W          panel, run: the window by number, section name or title; panel: default every
+                      window (one only: that one), run: default the first
+  --screen WxH        panel: the pilot's screen with the visible windows placed, and the backgrounds
+                      for that screen width
+  --verbose           panel: list the keys of the panel file the bench does not use
   --background R,G,B  colour under see-through pixels; default transparent
-  -o, --output FILE   render, panel: the PNG file; default <gauge>.png or panel.png
-  --out DIR           run, exercise: folder for frame-NNNN.png, animation.png, log.txt; default frames
+  -o, --output FILE   render, panel: the PNG file; default <gauge>.png, panel.png or screen.png;
+                      panel with several windows: one sheet of them all
+  --out DIR           run, exercise: folder for frame-NNNN.png, animation.png, log.txt; default frames;
+                      panel with several windows: folder for one <section>.png each; default windows
   --delay MS          run, exercise: time per frame of the animation; default 100
   --print             exercise: print the scenarios instead of running them
   --gauges DIR        folder of the built modules; default ../gauges beside this program
@@ -66,12 +73,13 @@ struct Arguments {
     int lights = -1;
     double scale = 1;
     int width = 0, height = 0;
+    int screenWidth = 0, screenHeight = 0;
     int updates = 1;
     std::string window, output, outDir = "frames", panel, gaugeFilter;
     bool hasBackground = false;
     uint32_t background = bench::clearPixel;
     int delayMs = 100;
-    bool print = false, quiet = false, help = false;
+    bool print = false, quiet = false, help = false, verbose = false, outGiven = false;
     bench::Options options;
 };
 
@@ -110,13 +118,15 @@ Arguments parse(int argc, char** argv)
             const std::string v = value(i);
             if (!bench::readDouble(v, a.scale) || !(a.scale > 0 && a.scale <= 16))
                 throw UsageError("--scale takes a number above 0 and at most 16, not \"" + v + "\"");
-        } else if (arg == "--size") {
+        } else if (arg == "--size" || arg == "--screen") {
             const std::string v = value(i);
+            int& width = arg == "--size" ? a.width : a.screenWidth;
+            int& height = arg == "--size" ? a.height : a.screenHeight;
             const size_t x = v.find('x');
-            if (x == std::string::npos || !bench::readInt(std::string_view(v).substr(0, x), a.width) ||
-                !bench::readInt(std::string_view(v).substr(x + 1), a.height) || a.width <= 0 || a.height <= 0 ||
-                a.width > 16384 || a.height > 16384)
-                throw UsageError("--size takes WIDTHxHEIGHT, not \"" + v + "\"");
+            if (x == std::string::npos || !bench::readInt(std::string_view(v).substr(0, x), width) ||
+                !bench::readInt(std::string_view(v).substr(x + 1), height) || width <= 0 || height <= 0 ||
+                width > 16384 || height > 16384)
+                throw UsageError(arg + " takes WIDTHxHEIGHT, each from 1 to 16384, not " + bench::quoted(v));
         } else if (arg == "--updates") {
             const std::string v = value(i);
             if (!bench::readInt(v, a.updates) || a.updates < 1 || a.updates > 100000)
@@ -136,6 +146,9 @@ Arguments parse(int argc, char** argv)
             a.output = value(i);
         } else if (arg == "--out") {
             a.outDir = value(i);
+            a.outGiven = true;
+        } else if (arg == "--verbose") {
+            a.verbose = true;
         } else if (arg == "--panel") {
             a.panel = value(i);
         } else if (arg == "--gauge") {
@@ -182,25 +195,44 @@ void prepare(bench::Bench& bench, const Arguments& a)
     if (a.lights >= 0) bench.set(10, a.lights);
 }
 
-// A panel window's gauges on the bench, the whole panel scaled.
+// The warnings of a panel, one line each, and with --verbose the keys the
+// bench does not use.
+void report(const bench::Panel& panel, const Arguments& a)
+{
+    for (const bench::PanelMessage& m : panel.config.warnings)
+        std::fprintf(stderr, "gauge-bench: warning: %s\n", bench::formatMessage(m, panel.file).c_str());
+    if (!a.verbose) return;
+    for (const bench::PanelWindow& w : panel.config.windows)
+        for (const bench::IniEntry& e : w.unused)
+            std::fprintf(stderr, "gauge-bench: %s\n",
+                         bench::formatMessage({e.line, "[" + w.section + "] " + bench::quoted(e.key) + " = " +
+                                                           bench::quoted(e.value.value_or("")) + " is not used by the bench"},
+                                              panel.file)
+                             .c_str());
+}
+
+const bench::PanelWindow& chooseWindow(const bench::Panel& panel, const std::string& which)
+{
+    return bench::choosePanelWindow(panel.config, which, panel.file);
+}
+
+void warn(const std::vector<std::string>& warnings)
+{
+    for (const std::string& w : warnings) std::fprintf(stderr, "gauge-bench: warning: %s\n", w.c_str());
+}
+
+// A panel window's gauges on the bench, the whole panel scaled; the window's
+// background colour under them (its bitmap and the boxes of gauges the bench
+// does not have are left out of a scenario's frames).
 void layOut(bench::Bench& bench, const std::string& file, const Arguments& a, uint32_t& background)
 {
-    const std::vector<uint8_t> bytes = bench::readFile(file);
-    const bench::PanelConfig config =
-        bench::parsePanelConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
-    const bench::PanelWindow& window = bench::choosePanelWindow(config, a.window, file);
-    if (window.gauges.empty()) throw bench::Error(file + ":" + std::to_string(window.line) + ": [" + window.section + "] has no gauges");
-    for (const bench::PanelGauge& g : window.gauges) {
-        bench::Placement p{.x = int(g.x * a.scale + (g.x < 0 ? -0.5 : 0.5)), .y = int(g.y * a.scale + (g.y < 0 ? -0.5 : 0.5)),
-                           .width = g.width > 0 ? int(g.width * a.scale + 0.5) : 0,
-                           .height = g.height > 0 ? int(g.height * a.scale + 0.5) : 0, .scale = a.scale};
-        try {
-            bench.add(g.module, g.gauge, p);
-        } catch (const bench::Error& e) {
-            throw bench::Error(file + ":" + std::to_string(g.line) + ": " + e.what());
-        }
-    }
-    if (window.width > 0) bench.setPanelSize(int(window.width * a.scale + 0.5), int(window.height * a.scale + 0.5));
+    const bench::Panel panel = bench::openPanel(file);
+    report(panel, a);
+    const bench::PanelWindow& window = chooseWindow(panel, a.window);
+    if (window.gauges.empty())
+        throw bench::Error(bench::formatMessage({window.line, "[" + window.section + "] has no gauges"}, panel.file));
+    const bench::WindowLayout layout = bench::layOutWindow(bench, a.options, panel, window, {.x = a.scale, .y = a.scale});
+    warn(layout.warnings);
     if (window.hasBackground && !a.hasBackground) background = window.background;
 }
 
@@ -264,18 +296,137 @@ int render(const Arguments& a)
     return 0;
 }
 
+struct DrawnWindow {
+    const bench::PanelWindow* window;
+    bench::Image picture;
+    size_t gauges, boxes;
+};
+
+// Every window of the list drawn after the updates, each on a bench of its
+// own; the total drawn area bounded before anything is drawn.
+std::vector<DrawnWindow> drawWindows(const bench::Panel& panel, const std::vector<const bench::PanelWindow*>& windows,
+                                     const Arguments& a, const std::vector<bench::WindowScale>& scales)
+{
+    std::vector<std::unique_ptr<bench::Bench>> benches;
+    std::vector<bench::WindowLayout> layouts;
+    int64_t area = 0;
+    for (size_t k = 0; k < windows.size(); ++k) {
+        benches.push_back(std::make_unique<bench::Bench>(a.options));
+        layouts.push_back(bench::layOutWindow(*benches.back(), a.options, panel, *windows[k], scales[k]));
+        area += layouts.back().area;
+        if (area > bench::maxDrawnArea)
+            throw bench::Error(panel.file + ": the windows would draw more than the bench's limit of " +
+                               std::to_string(bench::maxDrawnArea) + " pixels at this scale");
+    }
+    std::vector<DrawnWindow> drawn;
+    for (size_t k = 0; k < windows.size(); ++k) {
+        warn(layouts[k].warnings);
+        prepare(*benches[k], a);
+        for (int u = 0; u < a.updates; ++u) benches[k]->update();
+        drawn.push_back({windows[k], bench::drawWindow(*benches[k], layouts[k], a.options), benches[k]->gauges().size(),
+                         layouts[k].boxes.size()});
+    }
+    return drawn;
+}
+
+std::string counted(const DrawnWindow& d)
+{
+    std::string text = std::to_string(d.gauges) + " gauge(s)";
+    if (d.boxes) text += " and " + std::to_string(d.boxes) + " box(es)";
+    return text + " on " + std::to_string(d.picture.width) + " x " + std::to_string(d.picture.height);
+}
+
+// Pastes a picture onto another at (x, y), see-through pixels leaving what
+// is under them.
+void paste(bench::Image& onto, const bench::Image& picture, int x0, int y0)
+{
+    for (int y = std::max(0, -y0); y < picture.height && y0 + y < onto.height; ++y)
+        for (int x = std::max(0, -x0); x < picture.width && x0 + x < onto.width; ++x)
+            if (const uint32_t p = picture.at(x, y); bench::alphaOf(p) != 0) onto.at(x0 + x, y0 + y) = p;
+}
+
+int screen(const bench::Panel& panel, const Arguments& a)
+{
+    std::vector<const bench::PanelWindow*> windows;
+    std::vector<bench::WindowScale> scales;
+    std::vector<bench::ScreenPlace> places;
+    for (const bench::PanelWindow& w : panel.config.windows) {
+        if (w.virtualCockpit || !w.visible) continue;
+        int unitsWidth = 0, unitsHeight = 0;
+        bench::windowUnits(a.options, panel, w, a.screenWidth, unitsWidth, unitsHeight);
+        const bench::ScreenPlace p = bench::placeOnScreen(w, unitsWidth, unitsHeight, a.screenWidth, a.screenHeight);
+        windows.push_back(&w);
+        places.push_back(p);
+        scales.push_back({.x = double(p.width) / unitsWidth, .y = double(p.height) / unitsHeight,
+                          .screenWidth = a.screenWidth, .width = p.width, .height = p.height});
+    }
+    const std::vector<DrawnWindow> drawn = drawWindows(panel, windows, a, scales);
+    bench::Image picture(a.screenWidth, a.screenHeight, a.hasBackground ? a.background : bench::rgba(96, 122, 148));
+    for (size_t k = 0; k < drawn.size(); ++k) {
+        paste(picture, drawn[k].picture, places[k].x, places[k].y);
+        std::printf("[%s] at (%d, %d): %s\n", drawn[k].window->section.c_str(), places[k].x, places[k].y,
+                    counted(drawn[k]).c_str());
+    }
+    const std::string out = a.output.empty() ? "screen.png" : a.output;
+    bench::savePng(picture, out);
+    std::printf("%s: %zu visible window(s) on a %d x %d screen\n", out.c_str(), drawn.size(), a.screenWidth,
+                a.screenHeight);
+    return 0;
+}
+
 int panel(const Arguments& a)
 {
-    expectPositional(a, 2, "panel <panel.cfg> [-o FILE]");
-    bench::Bench bench(a.options);
-    uint32_t background = a.background;
-    layOut(bench, a.positional[1], a, background);
-    prepare(bench, a);
-    for (int k = 0; k < a.updates; ++k) bench.update();
-    const std::string out = a.output.empty() ? "panel.png" : a.output;
-    bench::savePng(bench.render(background), out);
-    std::printf("%s: %zu gauge(s) on %d x %d\n", out.c_str(), bench.gauges().size(), bench.panelWidth(),
-                bench.panelHeight());
+    expectPositional(a, 2, "panel <panel.cfg | aircraft panel folder> [-o FILE]");
+    const bench::Panel panel = bench::openPanel(a.positional[1]);
+    report(panel, a);
+    if (panel.config.windows.empty()) throw bench::Error(panel.file + ": no [WindowNN] or [VcockpitNN] section");
+    if (a.screenWidth > 0) return screen(panel, a);
+    std::vector<const bench::PanelWindow*> windows;
+    if (!a.window.empty() || panel.config.windows.size() == 1) windows.push_back(&chooseWindow(panel, a.window));
+    else
+        for (const bench::PanelWindow& w : panel.config.windows) windows.push_back(&w);
+    const std::vector<DrawnWindow> drawn =
+        drawWindows(panel, windows, a, std::vector<bench::WindowScale>(windows.size(), {.x = a.scale, .y = a.scale}));
+    auto background = [&](const DrawnWindow& d) {
+        bench::Image picture(d.picture.width, d.picture.height, a.background);
+        if (a.hasBackground) paste(picture, d.picture, 0, 0);
+        return a.hasBackground ? picture : d.picture;
+    };
+    if (drawn.size() == 1) {
+        const std::string out = a.output.empty() ? "panel.png" : a.output;
+        bench::savePng(background(drawn[0]), out);
+        std::printf("%s: %s\n", out.c_str(), counted(drawn[0]).c_str());
+        return 0;
+    }
+    if (!a.output.empty()) {
+        // One sheet: the windows side by side, tops aligned.
+        constexpr int gap = 16;
+        int width = gap, height = 0;
+        for (const DrawnWindow& d : drawn) {
+            width += d.picture.width + gap;
+            height = std::max(height, d.picture.height);
+        }
+        if (width > 16384 || int64_t(width) * (height + 2 * gap) > bench::maxDrawnArea)
+            throw bench::Error(panel.file + ": a sheet of every window would be " + std::to_string(width) +
+                               " pixels wide; draw them one by one with --out");
+        bench::Image sheet(width, height + 2 * gap, a.hasBackground ? a.background : bench::rgba(28, 28, 30));
+        int x = gap;
+        for (const DrawnWindow& d : drawn) {
+            paste(sheet, d.picture, x, gap);
+            std::printf("[%s] at (%d, %d): %s\n", d.window->section.c_str(), x, gap, counted(d).c_str());
+            x += d.picture.width + gap;
+        }
+        bench::savePng(sheet, a.output);
+        std::printf("%s: %zu window(s) on %d x %d\n", a.output.c_str(), drawn.size(), sheet.width, sheet.height);
+        return 0;
+    }
+    const std::string dir = a.outGiven ? a.outDir : "windows";
+    makeFolder(dir);
+    for (const DrawnWindow& d : drawn) {
+        const std::string out = dir + "/" + fileSafe(d.window->section) + ".png";
+        bench::savePng(background(d), out);
+        std::printf("%s: %s\n", out.c_str(), counted(d).c_str());
+    }
     return 0;
 }
 

@@ -1,0 +1,326 @@
+#include "panel_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "bitmap.h"
+#include "error.h"
+#include "text.h"
+#include "host.h"
+#include "words.h"
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int maxSide = 16384;
+
+// The size a gauge of a module the bench does not have is drawn at when its
+// line gives none: its default size is the module's, unknown here.
+constexpr int unknownSide = 64;
+
+std::string where(const Panel& panel, int line) { return formatMessage({line, ""}, panel.file); }
+
+// A file of the folder by a name written in any case, as Windows finds it;
+// '\' separates folders as '/' does. Empty when there is none.
+std::string findNoCase(const std::string& folder, std::string_view name)
+{
+    fs::path path = folder.empty() ? fs::path(".") : fs::path(folder);
+    for (std::string_view part : splitAt(name, name.find('\\') != std::string_view::npos ? '\\' : '/')) {
+        if (part.empty() || part == ".") continue;
+        std::error_code ec;
+        if (fs::exists(path / part, ec)) {
+            path /= part;
+            continue;
+        }
+        bool found = false;
+        for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+            if (sameWord(it->path().filename().string(), part)) {
+                path = it->path();
+                found = true;
+                break;
+            }
+        }
+        if (!found) return {};
+    }
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) ? path.string() : std::string();
+}
+
+// The background bitmap the window shows on a screen of that width; false
+// when it names none or the file is not there (with a warning).
+bool loadBackground(const Panel& panel, const PanelWindow& window, int screenWidth, Bitmap& bitmap,
+                    std::vector<std::string>* warnings)
+{
+    const PanelBackground* chosen = chooseBackground(window, screenWidth);
+    if (!chosen) return false;
+    const std::string path = findNoCase(panel.folder, chosen->file);
+    if (path.empty()) {
+        if (warnings)
+            warnings->push_back(where(panel, chosen->line) + "the background " + bench::quoted(chosen->file) +
+                                " is not beside the panel file: drawn without it");
+        return false;
+    }
+    const std::vector<uint8_t> bytes = readFile(path);
+    std::string why;
+    if (!decodeBitmap(bytes, bitmap, why)) throw Error(where(panel, chosen->line) + path + ": " + why);
+    return true;
+}
+
+struct GaugeSize {
+    bool ours = false;
+    int width = 0, height = 0; // units
+};
+
+// What the bench knows of a gauge named on a line: whether it has it, and
+// its default size and bitmap.
+struct Known {
+    bool ours = false;
+    int defaultSize = 0, bitmapWidth = 1, bitmapHeight = 1;
+};
+
+// Sizes of the window's gauges in units: our gauges at their line's size or
+// their default size (the width; the height in the bitmap's proportions),
+// others at their line's size or unknownSide.
+std::vector<GaugeSize> gaugeSizes(const Options& options, const Panel& panel, const PanelWindow& window)
+{
+    Bench probe(options);
+    std::map<std::string, Known> known;  // Module!gauge
+    std::map<std::string, bool> modules; // module: the bench has it
+    std::vector<GaugeSize> sizes;
+    for (const PanelGauge& g : window.gauges) {
+        const std::string label = g.module + "!" + g.gauge;
+        auto it = known.find(label);
+        if (it == known.end()) {
+            Known k;
+            auto m = modules.find(g.module);
+            if (m == modules.end()) {
+                bool have = true;
+                try {
+                    probe.gaugeNames(g.module);
+                } catch (const Error& e) {
+                    // Not there, or a name no module file can have: another
+                    // maker's module. Anything else is a module that is
+                    // there and cannot be loaded.
+                    const std::string_view what = e.what();
+                    have = !(what.starts_with("unknown module ") || what.find("is not a module name") != what.npos);
+                    if (have) throw Error(where(panel, g.line) + e.what());
+                }
+                m = modules.emplace(g.module, have).first;
+            }
+            if (m->second) {
+                const std::vector<std::string> names = probe.gaugeNames(g.module);
+                if (std::find(names.begin(), names.end(), g.gauge) != names.end()) {
+                    try {
+                        Gauge& installed = probe.add(g.module, g.gauge);
+                        k = {.ours = true, .defaultSize = int(std::min<uint32_t>(installed.instance().header->defaultSize, maxSide)),
+                             .bitmapWidth = std::max(installed.bitmapWidth(), 1), .bitmapHeight = installed.bitmapHeight()};
+                    } catch (const Error& e) {
+                        throw Error(where(panel, g.line) + e.what());
+                    }
+                }
+            }
+            it = known.emplace(label, k).first;
+        }
+        const Known& k = it->second;
+        GaugeSize s{.ours = k.ours};
+        if (k.ours) {
+            s.width = g.width > 0 ? g.width : k.defaultSize > 0 ? k.defaultSize : k.bitmapWidth;
+            s.height = g.height > 0 ? g.height
+                                    : std::max(1, int(std::lround(double(s.width) * k.bitmapHeight / k.bitmapWidth)));
+        } else {
+            s.width = g.width > 0 ? g.width : unknownSide;
+            s.height = g.height > 0 ? g.height : s.width;
+        }
+        sizes.push_back(s);
+    }
+    return sizes;
+}
+
+int toPixels(double units, double scale) { return int(std::lround(units * scale)); }
+
+void drawBox(Image& picture, const GaugeBox& box, const GlyphSet* glyphs)
+{
+    const uint32_t fill = rgba(44, 44, 48), edge = rgba(240, 170, 40);
+    for (int y = std::max(box.y, 0); y < std::min(box.y + box.height, picture.height); ++y)
+        for (int x = std::max(box.x, 0); x < std::min(box.x + box.width, picture.width); ++x) {
+            const bool border = x < box.x + 2 || y < box.y + 2 || x >= box.x + box.width - 2 || y >= box.y + box.height - 2;
+            picture.at(x, y) = border ? edge : fill;
+        }
+    if (!glyphs) return;
+    // Module! on the upper half, the gauge's name on the lower, in the edge's
+    // colour (a Windows RGB value, 0x00BBGGRR).
+    const Surface surface{.target = &picture, .originX = box.x, .originY = box.y, .width = box.width, .height = box.height};
+    const size_t bang = box.label.find('!');
+    const int half = box.height / 2;
+    const uint32_t text = 0x0028AAF0;
+    drawText(surface, *glyphs, box.label.substr(0, bang + 1), 3, 0, box.width - 6, half, textCentre | textBottom | textSingleLine,
+             text, 0);
+    drawText(surface, *glyphs, box.label.substr(bang + 1), 3, half, box.width - 6, box.height - half,
+             textCentre | textSingleLine, text, 0);
+}
+
+} // namespace
+
+Panel openPanel(const std::string& path)
+{
+    Panel panel;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        panel.folder = path;
+        panel.file = findNoCase(path, "panel.cfg");
+        if (panel.file.empty()) throw Error(path + ": no panel.cfg in this folder");
+    } else {
+        panel.file = path;
+        panel.folder = fs::path(path).parent_path().string();
+    }
+    const std::vector<uint8_t> bytes = readFile(panel.file);
+    PanelRead read = readPanelConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (read.error) throw Error(formatMessage(*read.error, panel.file));
+    panel.config = std::move(read.config);
+    return panel;
+}
+
+void windowUnits(const Options& options, const Panel& panel, const PanelWindow& window, int screenWidth, int& width,
+                 int& height)
+{
+    Bitmap background;
+    const bool hasBitmap = loadBackground(panel, window, screenWidth, background, nullptr);
+    width = window.width;
+    height = window.height;
+    if (width > 0 && height == 0 && hasBitmap)
+        height = std::max(1, int(std::lround(double(width) * background.height / background.width)));
+    if (width == 0 && hasBitmap) {
+        width = background.width;
+        height = background.height;
+    }
+    if (width > 0 && height > 0) return;
+    int right = 1, bottom = 1;
+    const std::vector<GaugeSize> sizes = gaugeSizes(options, panel, window);
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        right = std::max(right, window.gauges[k].x + sizes[k].width);
+        bottom = std::max(bottom, window.gauges[k].y + sizes[k].height);
+    }
+    if (width == 0) width = std::min(right, maxSide);
+    if (height == 0) height = std::min(bottom, maxSide);
+}
+
+ScreenPlace placeOnScreen(const PanelWindow& window, int unitsWidth, int unitsHeight, int screenWidth, int screenHeight)
+{
+    ScreenPlace p;
+    if (window.hasWindowSize) {
+        p.width = toPixels(window.windowWidth, screenWidth);
+        p.height = toPixels(window.windowHeight, screenHeight);
+    } else {
+        p.width = toPixels(unitsWidth * window.sizeRatio, screenWidth / 1024.0);
+        p.height = toPixels(double(p.width) * unitsHeight, 1.0 / std::max(unitsWidth, 1));
+    }
+    p.width = std::clamp(p.width, 1, maxSide);
+    p.height = std::clamp(p.height, 1, maxSide);
+    if (window.hasWindowPos) {
+        p.x = toPixels(window.windowX, screenWidth);
+        p.y = toPixels(window.windowY, screenHeight);
+    } else {
+        const int anchor = window.position < 0 ? 0 : window.position;
+        p.x = anchor % 3 * (screenWidth - p.width) / 2;
+        p.y = anchor / 3 * (screenHeight - p.height) / 2;
+    }
+    return p;
+}
+
+WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& panel, const PanelWindow& window,
+                          const WindowScale& scale)
+{
+    WindowLayout layout{.window = &window};
+    int unitsWidth = 0, unitsHeight = 0;
+    windowUnits(options, panel, window, scale.screenWidth, unitsWidth, unitsHeight);
+    layout.scaleX = scale.x;
+    layout.scaleY = scale.y;
+    if (window.virtualCockpit && window.pixelWidth > 0) {
+        layout.scaleX *= double(window.pixelWidth) / unitsWidth;
+        layout.scaleY *= double(window.pixelHeight) / unitsHeight;
+    }
+    const double pixelsWide = scale.width > 0 ? scale.width : unitsWidth * layout.scaleX;
+    const double pixelsHigh = scale.height > 0 ? scale.height : unitsHeight * layout.scaleY;
+    if (!(pixelsWide < maxSide + 0.5 && pixelsHigh < maxSide + 0.5))
+        throw Error(where(panel, window.line) + "[" + window.section + "] would be " + std::to_string(std::lround(pixelsWide)) +
+                    " x " + std::to_string(std::lround(pixelsHigh)) + " pixels: a window is at most 16384 a side");
+    layout.width = std::max(1, int(std::lround(pixelsWide)));
+    layout.height = std::max(1, int(std::lround(pixelsHigh)));
+
+    const std::vector<GaugeSize> sizes = gaugeSizes(options, panel, window);
+    layout.area = int64_t(layout.width) * layout.height;
+    for (const GaugeSize& s : sizes)
+        layout.area += int64_t(std::max(1, toPixels(s.width, layout.scaleX))) * std::max(1, toPixels(s.height, layout.scaleY));
+    if (layout.area > maxDrawnArea)
+        throw Error(where(panel, window.line) + "[" + window.section + "] would draw " + std::to_string(layout.area) +
+                    " pixels at this scale, more than the bench's limit of " + std::to_string(maxDrawnArea));
+
+    layout.backdrop = Image(layout.width, layout.height, window.hasBackground ? window.background : clearPixel);
+    Bitmap background;
+    if (loadBackground(panel, window, scale.screenWidth, background, &layout.warnings)) {
+        for (int y = 0; y < layout.height; ++y) {
+            const int from = int(int64_t(y) * background.height / layout.height);
+            for (int x = 0; x < layout.width; ++x) {
+                const uint32_t p = background.at(int(int64_t(x) * background.width / layout.width), from);
+                if (p != clearPixel) layout.backdrop.at(x, y) = p;
+            }
+        }
+    }
+
+    for (size_t k = 0; k < window.gauges.size(); ++k) {
+        const PanelGauge& g = window.gauges[k];
+        const GaugeSize& s = sizes[k];
+        const int x = toPixels(g.x, layout.scaleX), y = toPixels(g.y, layout.scaleY);
+        const int width = std::max(1, toPixels(s.width, layout.scaleX)), height = std::max(1, toPixels(s.height, layout.scaleY));
+        if (!s.ours) {
+            layout.boxes.push_back({.x = x, .y = y, .width = width, .height = height, .label = g.module + "!" + g.gauge});
+            layout.warnings.push_back(where(panel, g.line) + "the bench has no gauge " + bench::quoted(g.module + "!" + g.gauge) +
+                                      ": drawn as a box");
+            continue;
+        }
+        // A height the line leaves out follows the bitmap, as the bench
+        // itself keeps it, unless the window is stretched.
+        const bool ownHeight = g.height == 0 && layout.scaleX == layout.scaleY;
+        try {
+            bench.add(g.module, g.gauge,
+                      {.x = x, .y = y, .width = width, .height = ownHeight ? 0 : height, .scale = layout.scaleX});
+        } catch (const Error& e) {
+            throw Error(where(panel, g.line) + e.what());
+        }
+    }
+    if (bench.gauges().size() <= window.gauges.size()) bench.setPanelSize(layout.width, layout.height);
+    return layout;
+}
+
+Image drawWindow(Bench& bench, const WindowLayout& layout, const Options& options)
+{
+    Image picture = layout.backdrop;
+    for (const auto& g : bench.gauges()) g->drawOnto(picture);
+    if (layout.boxes.empty()) return picture;
+    std::string tried;
+    const std::string fontPath = findFont(options.fontPath, tried);
+    const std::shared_ptr<const Font> font = fontPath.empty() ? nullptr : Font::load(fontPath);
+    std::map<int, std::unique_ptr<GlyphSet>> sizes; // glyphs by pixel height
+    for (const GaugeBox& b : layout.boxes) {
+        if (!font) {
+            drawBox(picture, b, nullptr);
+            continue;
+        }
+        // The longer half of the label as wide as the box allows (a glyph of
+        // this monospaced font is 0.6 of its height wide), at most a quarter
+        // of the box high.
+        const size_t bang = b.label.find('!');
+        const double longest = double(std::max(bang + 1, b.label.size() - bang - 1));
+        const int height = int(std::clamp(std::min(b.height / 4.0, (b.width - 6) / (0.6 * longest)), 6.0, 18.0));
+        std::unique_ptr<GlyphSet>& glyphs = sizes[height];
+        if (!glyphs) glyphs = rasteriseGlyphs(*font, height);
+        drawBox(picture, b, glyphs.get());
+    }
+    return picture;
+}
+
+} // namespace bench

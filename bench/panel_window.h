@@ -1,0 +1,91 @@
+// A panel on disk drawn as the simulator shows it: each window over its
+// background bitmap with its gauges, gauges the bench cannot load as
+// labelled boxes, and the pilot's screen with the visible windows placed.
+//
+//     bench::Panel panel = bench::openPanel("aircraft/panel/");   // or .../panel.cfg
+//     bench::Bench bench(options);
+//     bench::WindowLayout layout = bench::layOutWindow(bench, options, panel, panel.config.windows[0], {});
+//     bench.update();
+//     bench::savePng(bench::drawWindow(bench, layout), "Window00.png");
+//
+// Units: a window's gauge lines are in its size_mm units; the window's
+// picture is those units times the scale (a virtual cockpit's times
+// pixel_size / size_mm as well). A window's size in units is size_mm, its
+// height when not given following the background's proportions; without
+// size_mm the background's own size; without either the gauges' extent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "image.h"
+#include "panel_config.h"
+
+namespace bench {
+
+// Most pixels one command draws: every window picture and every gauge, at
+// the scale asked for.
+constexpr int64_t maxDrawnArea = int64_t(1) << 28;
+
+struct Panel {
+    std::string file;   // the panel.cfg read
+    std::string folder; // its folder, where the backgrounds are
+    PanelConfig config;
+};
+
+// Reads a panel.cfg, or the one in a folder (any case of its name). Throws
+// Error "<file>:<line>: ..." for what the reader refuses; the reader's
+// warnings are in config.warnings.
+Panel openPanel(const std::string& path);
+
+// What stands where a gauge the bench cannot load would be, in the window
+// picture's pixels.
+struct GaugeBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string label = {}; // Module!gauge
+};
+
+struct WindowLayout {
+    const PanelWindow* window = nullptr;
+    int width = 0, height = 0;    // the picture, pixels
+    double scaleX = 1, scaleY = 1; // pixels per unit
+    Image backdrop = {};          // background colour and bitmap, see-through where neither
+    std::vector<GaugeBox> boxes = {};
+    std::vector<std::string> warnings = {}; // "<file>:<line>: ...", one per box or missing bitmap
+    int64_t area = 0;             // pixels the window will draw
+};
+
+struct WindowScale {
+    double x = 1, y = 1;  // pixels per unit; a virtual cockpit multiplies by pixel_size / size_mm
+    int screenWidth = 0;  // picks the background variant (chooseBackground)
+    int width = 0, height = 0; // the picture's size when fixed (on a screen), else 0
+};
+
+// Installs the window's gauges on the bench at their places; gauges of
+// modules the bench does not have, or names a module lacks, become boxes
+// with a warning each. A module that is there but cannot be loaded is
+// refused naming the file, as is a damaged background bitmap. Throws Error.
+WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& panel, const PanelWindow& window,
+                          const WindowScale& scale);
+
+// The window as it stands after the bench's last update: the backdrop, the
+// gauges, the boxes.
+Image drawWindow(Bench& bench, const WindowLayout& layout, const Options& options);
+
+// Where a window stands on a screen of the given size: window_pos, else its
+// position anchor; as wide as window_size says, else its size_mm width times
+// window_size_ratio in pixels of a screen 1024 wide.
+struct ScreenPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+ScreenPlace placeOnScreen(const PanelWindow& window, int unitsWidth, int unitsHeight, int screenWidth,
+                          int screenHeight);
+
+// A window's size in units, from its size_mm, its background and its gauges
+// at their default sizes (so the modules may be loaded). Throws Error.
+void windowUnits(const Options& options, const Panel& panel, const PanelWindow& window, int screenWidth,
+                 int& width, int& height);
+
+} // namespace bench

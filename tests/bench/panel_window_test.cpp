@@ -1,0 +1,215 @@
+// The fixture aircraft's panel (tests/bench/aircraft: backgrounds drawn at
+// build time, two visible windows, a hidden one, a virtual cockpit, another
+// maker's module, CRLF) laid out with the real modules: where the gauges
+// land over the backgrounds, the boxes, the screen, and what is refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "bench.h"
+#include "error.h"
+#include "panel_window.h"
+
+namespace {
+
+const bench::Options options{.gaugeDir = GAUGE_DIR};
+
+const bench::Panel& aircraft()
+{
+    static const bench::Panel panel = bench::openPanel(AIRCRAFT_PANEL_DIR);
+    return panel;
+}
+
+const bench::PanelWindow& window(const char* which)
+{
+    return *bench::findPanelWindow(aircraft().config, which);
+}
+
+struct Rect {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1; // inclusive
+};
+
+// The pixels where the drawn window differs from its backdrop, within a
+// rectangle.
+Rect changed(const bench::Image& drawn, const bench::Image& backdrop, int x0, int y0, int x1, int y1)
+{
+    Rect r;
+    for (int y = std::max(y0, 0); y < std::min(y1, drawn.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, drawn.width); ++x)
+            if (drawn.at(x, y) != backdrop.at(x, y)) {
+                r.x0 = std::min(r.x0, x), r.y0 = std::min(r.y0, y);
+                r.x1 = std::max(r.x1, x), r.y1 = std::max(r.y1, y);
+            }
+    return r;
+}
+
+TEST(AircraftPanel, ReadsTheAircraftsFolder)
+{
+    const bench::Panel& p = aircraft();
+    ASSERT_EQ(p.config.windows.size(), 4u);
+    EXPECT_EQ(window("Main Panel").section, "Window00");
+    EXPECT_EQ(window("Engine").section, "Window01");
+    EXPECT_TRUE(window("vcockpit01").virtualCockpit);
+    EXPECT_TRUE(p.config.warnings.empty());
+    const std::vector<bench::IniEntry>& unused = window("0").unused;
+    ASSERT_EQ(unused.size(), 2u);
+    EXPECT_EQ(unused[0].key, "sizeable");
+    EXPECT_EQ(unused[1].key, "child_3d");
+}
+
+// Each gauge's drawn pixels start at its line's place times the scale, over
+// the background, at its default size where the line gives none.
+TEST(AircraftPanel, PlacesGaugesOverTheBackgroundAtTheirScaledPlaces)
+{
+    struct Case {
+        const char* window;
+        double scale;
+        int gauge;                      // in the bench's order
+        int x, y, width, height;        // expected placement, pixels
+        const char* why;
+    } cases[] = {
+        {"0", 1, 0, 40, 60, 100, 100, "x, y only: the default size 100, square as the bitmap"},
+        {"0", 0.5, 0, 20, 30, 50, 50, "half the scale"},
+        {"0", 0.5, 1, 80, 30, 50, 61, "width only: the height in the bitmap's proportions (300 x 365)"},
+        {"0", 0.5, 2, 140, 30, 50, 58, "width and height given"},
+        {"0", 2, 4, 1080, 120, 200, 200, "twice the scale"},
+        {"Vcockpit01", 1, 0, 0, 0, 128, 128, "virtual cockpit: units times pixel_size / size_mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        bench::Bench bench(options);
+        const bench::WindowLayout layout =
+            bench::layOutWindow(bench, options, aircraft(), window(c.window), {.x = c.scale, .y = c.scale});
+        bench.update();
+        ASSERT_LT(size_t(c.gauge), bench.gauges().size());
+        const bench::Gauge& g = *bench.gauges()[c.gauge];
+        EXPECT_EQ(g.placement().x, c.x);
+        EXPECT_EQ(g.placement().y, c.y);
+        EXPECT_EQ(g.width(), c.width);
+        EXPECT_EQ(g.height(), c.height);
+        const bench::Image drawn = bench::drawWindow(bench, layout, options);
+        // Above and left of the gauge nothing changed the picture, and its
+        // drawn pixels reach the top and left edges of its place (the dials
+        // fill their bitmaps).
+        const Rect r = changed(drawn, layout.backdrop, c.x - 6, c.y - 6, c.x + c.width * 6 / 10, c.y + c.height * 6 / 10);
+        EXPECT_GE(r.x0, c.x);
+        EXPECT_GE(r.y0, c.y);
+        EXPECT_LE(r.x0, c.x + c.width / 10);
+        EXPECT_LE(r.y0, c.y + c.height / 10);
+    }
+}
+
+TEST(AircraftPanel, DrawsTheBackgroundStretchedOverTheWindow)
+{
+    bench::Bench bench(options);
+    const bench::WindowLayout main = bench::layOutWindow(bench, options, aircraft(), window("0"), {});
+    EXPECT_EQ(main.width, 1024);
+    EXPECT_EQ(main.height, 320) << "size_mm=1024: the height from main_1024.bmp's proportions";
+    EXPECT_EQ(main.backdrop.at(512, 2), bench::clearPixel) << "the windscreen is pure black: see-through";
+    EXPECT_EQ(bench::alphaOf(main.backdrop.at(512, 200)), 255u) << "the panel's paint";
+    bench::Bench other(options);
+    const bench::WindowLayout engine = bench::layOutWindow(other, options, aircraft(), window("1"), {.x = 2, .y = 2});
+    EXPECT_EQ(engine.width, 512);
+    EXPECT_EQ(engine.height, 384);
+    EXPECT_EQ(engine.backdrop.at(0, 0), bench::clearPixel) << "a rounded corner of the 24-bit bitmap";
+    EXPECT_EQ(bench::alphaOf(engine.backdrop.at(256, 192)), 255u);
+    bench::Bench hidden(options);
+    const bench::WindowLayout compass = bench::layOutWindow(hidden, options, aircraft(), window("2"), {});
+    EXPECT_EQ(compass.width, 300);
+    EXPECT_EQ(compass.height, 305 + 90) << "size_mm width alone, no background: the height of its gauges";
+}
+
+TEST(AircraftPanel, DrawsGaugesItCannotLoadAsBoxesWithAWarningEach)
+{
+    bench::Bench bench(options);
+    const bench::WindowLayout layout = bench::layOutWindow(bench, options, aircraft(), window("0"), {});
+    EXPECT_EQ(bench.gauges().size(), 6u);
+    ASSERT_EQ(layout.boxes.size(), 2u);
+    struct Row {
+        int x, y, width, height;
+        const char *label, *warning;
+    } expected[] = {
+        {680, 60, 90, 90, "Clockworks!Panel_Clock", "panel.cfg:29: the bench has no gauge \"Clockworks!Panel_Clock\""},
+        {800, 60, 80, 80, "ORV_Tachometer!Tacho_Twin", "panel.cfg:30: the bench has no gauge \"ORV_Tachometer!Tacho_Twin\""},
+    };
+    ASSERT_EQ(layout.warnings.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(expected[k].label);
+        const bench::GaugeBox& b = layout.boxes[k];
+        EXPECT_EQ(b.x, expected[k].x);
+        EXPECT_EQ(b.y, expected[k].y);
+        EXPECT_EQ(b.width, expected[k].width);
+        EXPECT_EQ(b.height, expected[k].height);
+        EXPECT_EQ(b.label, expected[k].label);
+        EXPECT_NE(layout.warnings[k].find(expected[k].warning), std::string::npos) << layout.warnings[k];
+    }
+    const bench::Image drawn = bench::drawWindow(bench, layout, options);
+    EXPECT_EQ(drawn.at(680, 60), bench::rgba(240, 170, 40)) << "the box's edge";
+    EXPECT_EQ(drawn.at(680 + 4, 60 + 4), bench::rgba(44, 44, 48)) << "inside the box";
+}
+
+TEST(AircraftPanel, PlacesTheVisibleWindowsOnTheScreen)
+{
+    struct Case {
+        const char* window;
+        int screenWidth, screenHeight;
+        int x, y, width, height;
+        const char* why;
+    } cases[] = {
+        {"0", 1280, 1024, 0, 624, 1280, 400, "position=7: bottom centre, size_mm 1024 as wide as a 1024 screen"},
+        {"0", 800, 600, 0, 350, 800, 250, "the same on a smaller screen, main.bmp's proportions"},
+        {"1", 1280, 1024, 922, 41, 320, 256, "window_pos and window_size: shares of the screen"},
+        {"2", 1024, 768, 362, 186, 300, 395, "position=4: centred, at its own size on a 1024 screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        int w = 0, h = 0;
+        bench::windowUnits(options, aircraft(), window(c.window), c.screenWidth, w, h);
+        const bench::ScreenPlace p = bench::placeOnScreen(window(c.window), w, h, c.screenWidth, c.screenHeight);
+        EXPECT_EQ(p.x, c.x);
+        EXPECT_EQ(p.y, c.y);
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+    }
+}
+
+// A module file that is there but damaged is refused naming the file, not
+// drawn as a box.
+TEST(AircraftPanel, RefusesADamagedModuleNamingTheFile)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "damaged-module";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Intake.Warm.so", std::ios::binary) << "not a shared library";
+    std::ofstream(dir / "panel.cfg", std::ios::binary) << "[Window00]\r\nsize_mm=200,200\r\ngauge00=Intake.Warm!intake.warm, 0, 0\r\n";
+    const bench::Panel panel = bench::openPanel(dir.string());
+    const bench::Options here{.gaugeDir = dir.string()};
+    bench::Bench bench(here);
+    try {
+        bench::layOutWindow(bench, here, panel, panel.config.windows[0], {});
+        ADD_FAILURE() << "accepted";
+    } catch (const bench::Error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("panel.cfg:3: "), std::string::npos) << what;
+        EXPECT_NE(what.find((dir / "Intake.Warm.so").string()), std::string::npos) << what;
+    }
+}
+
+TEST(AircraftPanel, BoundsTheDrawnArea)
+{
+    std::string text = "[Window00]\nsize_mm=100,100\n";
+    for (int k = 0; k < 20; ++k) text += "gauge" + std::to_string(k) + "=Other!big, 0, 0, 16384, 16384\n";
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "huge-panel";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "panel.cfg", std::ios::binary) << text;
+    const bench::Panel panel = bench::openPanel(dir.string());
+    bench::Bench bench(options);
+    try {
+        bench::layOutWindow(bench, options, panel, panel.config.windows[0], {});
+        ADD_FAILURE() << "accepted";
+    } catch (const bench::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("more than the bench's limit of 268435456"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
