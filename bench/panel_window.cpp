@@ -246,7 +246,7 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
     const double pixelsWide = scale.width > 0 ? scale.width : unitsWidth * layout.scaleX;
     const double pixelsHigh = scale.height > 0 ? scale.height : unitsHeight * layout.scaleY;
     if (!(pixelsWide < maxSide + 0.5 && pixelsHigh < maxSide + 0.5))
-        throw Error(where(panel, window.line) + "[" + window.section + "] would be " + std::to_string(std::lround(pixelsWide)) +
+        throw Error(where(panel, window.line) + bench::quoted("[" + window.section + "]") + " would be " + std::to_string(std::lround(pixelsWide)) +
                     " x " + std::to_string(std::lround(pixelsHigh)) + " pixels: a window is at most 16384 a side");
     layout.width = std::max(1, int(std::lround(pixelsWide)));
     layout.height = std::max(1, int(std::lround(pixelsHigh)));
@@ -256,7 +256,7 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
     for (const GaugeSize& s : sizes)
         layout.area += int64_t(std::max(1, toPixels(s.width, layout.scaleX))) * std::max(1, toPixels(s.height, layout.scaleY));
     if (layout.area > maxDrawnArea)
-        throw Error(where(panel, window.line) + "[" + window.section + "] would draw " + std::to_string(layout.area) +
+        throw Error(where(panel, window.line) + bench::quoted("[" + window.section + "]") + " would draw " + std::to_string(layout.area) +
                     " pixels at this scale, more than the bench's limit of " + std::to_string(maxDrawnArea));
 
     layout.backdrop = Image(layout.width, layout.height, window.hasBackground ? window.background : clearPixel);

@@ -87,11 +87,13 @@ bool readDouble(std::string_view s, double& value)
 std::string quoted(std::string_view text)
 {
     // Control characters escaped so that nothing read reaches a terminal as
-    // a command; long input cut to what a message line can show.
+    // a command; long input cut to what a message line can show (80
+    // characters between the quotes, escapes counted as written).
     constexpr size_t shown = 80;
     static const char digits[] = "0123456789abcdef";
     std::string q = "\"";
-    for (size_t i = 0; i < text.size() && i < shown; ++i) {
+    size_t i = 0;
+    for (; i < text.size() && q.size() <= shown; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '"' || c == '\\') {
             q += '\\';
@@ -105,7 +107,7 @@ std::string quoted(std::string_view text)
         }
     }
     q += '"';
-    if (text.size() > shown) q += " (cut, " + std::to_string(text.size()) + " bytes in all)";
+    if (i < text.size()) q += " (cut, " + std::to_string(text.size()) + " bytes in all)";
     return q;
 }
 

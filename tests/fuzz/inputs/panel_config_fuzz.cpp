@@ -1,45 +1,104 @@
-// Feeds arbitrary text to the bench's panel configuration reader: it reads
-// the windows and their gauges within the bounds it documents (positions
-// within 16384 of the origin, sizes 1..16384 or not given, every gauge on a
-// line of the text), or refuses it with "<file>:<line>: <what is wrong>";
-// choosing a window then gives one of the file's windows or refuses with
-// "<file>: <what is wrong>".
+// Feeds arbitrary text to the bench's panel configuration reader, both its
+// layers. The file layer reads anything within its bound on lines, and its
+// lookups find what it read; the panel layer reads the windows and their
+// gauges within the bounds it documents (at most 256 windows and 4096
+// gauges, positions within 16384 of the origin, sizes 1..16384 or not given,
+// every window, gauge, warning and unused key on a line of the text), or
+// returns the first problem with a line of the text, which the throwing form
+// turns into "<file>:<line>: <what is wrong>"; choosing a window then gives
+// one of the file's windows or none. No message carries a control character
+// or runs long.
 #include <cstdint>
 
 #include "error.h"
 #include "input_checks.h"
 #include "panel_config.h"
 
+namespace {
+
+void checkText(const std::string& text)
+{
+    if (text.size() > 400) inputs::finding("a message of " + std::to_string(text.size()) + " bytes");
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) inputs::finding("a control character in a message");
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::string file = "broken.cfg";
     const int lines = inputs::lineCount(text);
-    bench::PanelConfig config;
-    try {
-        config = bench::parsePanelConfig(text, file);
-    } catch (const bench::Error& e) {
-        inputs::checkMessage(e.what(), file, lines);
+    auto onALine = [&](int line) { return line >= 1 && line <= lines; };
+
+    const bench::IniRead ini = bench::readIni(text);
+    if (ini.error) {
+        if (!onALine(ini.error->line)) inputs::finding("an INI error on line " + std::to_string(ini.error->line));
+    } else {
+        for (const bench::IniSection& s : ini.file.sections) {
+            if (s.line != 0 && !onALine(s.line)) inputs::finding("a section on line " + std::to_string(s.line));
+            for (const bench::IniEntry& e : s.entries) {
+                if (e.line < s.line || !onALine(e.line)) inputs::finding("an entry on line " + std::to_string(e.line));
+                if (bench::findEntry(s, e.key) == nullptr) inputs::finding("an entry its own section does not find");
+            }
+            if (s.line != 0 && !s.name.empty() && !bench::findSection(ini.file, s.name))
+                inputs::finding("a section the file does not find");
+        }
+        bench::profileDump(ini.file);
+    }
+
+    const bench::PanelRead read = bench::readPanelConfig(text);
+    if (read.error) {
+        if (!onALine(read.error->line)) inputs::finding("an error on line " + std::to_string(read.error->line));
+        checkText(read.error->text);
+        try {
+            bench::parsePanelConfig(text, file);
+            inputs::finding("the throwing form accepted what the reader refused");
+        } catch (const bench::Error& e) {
+            inputs::checkMessage(e.what(), file, lines);
+        }
         return 0;
     }
+    const bench::PanelConfig& config = read.config;
+    for (const bench::PanelMessage& w : config.warnings) {
+        if (!onALine(w.line)) inputs::finding("a warning on line " + std::to_string(w.line));
+        checkText(w.text);
+    }
+    if (config.windows.size() > size_t(bench::maxPanelWindows)) inputs::finding("too many windows");
+    size_t gauges = 0;
     for (const bench::PanelWindow& w : config.windows) {
-        if (w.line < 1 || w.line > lines) inputs::finding("a window on line " + std::to_string(w.line));
+        if (!onALine(w.line)) inputs::finding("a window on line " + std::to_string(w.line));
         if (w.width < 0 || w.width > 16384 || w.height < 0 || w.height > 16384) inputs::finding("a window size");
+        if (w.pixelWidth < 0 || w.pixelWidth > 16384 || w.pixelHeight < 0 || w.pixelHeight > 16384)
+            inputs::finding("a texture size");
+        if (w.position < -1 || w.position > 8) inputs::finding("a position beyond the nine anchors");
+        if (!(w.sizeRatio > 0 && w.sizeRatio <= 16)) inputs::finding("a window size ratio");
+        for (const bench::IniEntry& e : w.unused)
+            if (e.line < w.line || !onALine(e.line)) inputs::finding("an unused key on line " + std::to_string(e.line));
+        gauges += w.gauges.size();
         for (const bench::PanelGauge& g : w.gauges) {
-            if (g.line < w.line || g.line > lines) inputs::finding("a gauge on line " + std::to_string(g.line));
+            if (g.line < w.line || !onALine(g.line)) inputs::finding("a gauge on line " + std::to_string(g.line));
             if (g.module.empty() || g.gauge.empty()) inputs::finding("a gauge without a module or a name");
             if (g.x < -16384 || g.x > 16384 || g.y < -16384 || g.y > 16384) inputs::finding("a gauge far out");
             if (g.width < 0 || g.width > 16384 || g.height < 0 || g.height > 16384) inputs::finding("a gauge size");
         }
     }
-    for (const char* which : {"", "0", "00", "1", "Window00", "window01", "Main panel", "-1", "99999999999"}) {
-        try {
-            const bench::PanelWindow& chosen = bench::choosePanelWindow(config, which, file);
-            if (&chosen < config.windows.data() || &chosen >= config.windows.data() + config.windows.size())
-                inputs::finding("chose a window the file does not have");
-        } catch (const bench::Error& e) {
-            inputs::checkMessage(e.what(), file, lines, true);
+    if (gauges > size_t(bench::maxPanelGauges)) inputs::finding("too many gauges");
+    for (const char* which : {"", "0", "00", "1", "Window00", "window01", "Vcockpit01", "Main panel", "-1", "99999999999"}) {
+        const bench::PanelWindow* chosen = bench::findPanelWindow(config, which);
+        if (chosen && (chosen < config.windows.data() || chosen >= config.windows.data() + config.windows.size()))
+            inputs::finding("chose a window the file does not have");
+        if (!chosen) {
+            try {
+                bench::choosePanelWindow(config, which, file);
+                inputs::finding("the throwing form chose a window the reader did not");
+            } catch (const bench::Error& e) {
+                inputs::checkMessage(e.what(), file, lines, true);
+            }
         }
+        for (int screen : {0, 640, 1024, 4096})
+            if (chosen) bench::chooseBackground(*chosen, screen);
     }
     return 0;
 }
