@@ -184,6 +184,19 @@ Panel openPanel(const std::string& path)
     return panel;
 }
 
+bool holdsModules(const Panel& panel)
+{
+#if defined(_WIN32)
+    const char* suffix = ".gau";
+#else
+    const char* suffix = ".so";
+#endif
+    for (const PanelWindow& w : panel.config.windows)
+        for (const PanelGauge& g : w.gauges)
+            if (!findNoCase(panel.folder, g.module + suffix).empty()) return true;
+    return false;
+}
+
 void windowUnits(const Options& options, const Panel& panel, const PanelWindow& window, int screenWidth, int& width,
                  int& height)
 {
@@ -292,7 +305,7 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
             throw Error(where(panel, g.line) + e.what());
         }
     }
-    if (bench.gauges().size() <= window.gauges.size()) bench.setPanelSize(layout.width, layout.height);
+    bench.setPanelSize(layout.width, layout.height);
     return layout;
 }
 

@@ -40,6 +40,10 @@ struct Panel {
 // warnings are in config.warnings.
 Panel openPanel(const std::string& path);
 
+// Whether the panel's folder holds a module file of a gauge it names (the
+// simulator takes an aircraft's own modules from there).
+bool holdsModules(const Panel& panel);
+
 // What stands where a gauge the bench cannot load would be, in the window
 // picture's pixels.
 struct GaugeBox {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -224,9 +225,8 @@ void warn(const std::vector<std::string>& warnings)
 // A panel window's gauges on the bench, the whole panel scaled; the window's
 // background colour under them (its bitmap and the boxes of gauges the bench
 // does not have are left out of a scenario's frames).
-void layOut(bench::Bench& bench, const std::string& file, const Arguments& a, uint32_t& background)
+void layOut(bench::Bench& bench, const bench::Panel& panel, const Arguments& a, uint32_t& background)
 {
-    const bench::Panel panel = bench::openPanel(file);
     report(panel, a);
     const bench::PanelWindow& window = chooseWindow(panel, a.window);
     if (window.gauges.empty())
@@ -374,10 +374,19 @@ int screen(const bench::Panel& panel, const Arguments& a)
     return 0;
 }
 
-int panel(const Arguments& a)
+// The modules come from --gauges, else from the panel's own folder when it
+// holds any of them, else from beside the bench.
+Arguments withModulesOf(const bench::Panel& panel, Arguments a)
 {
-    expectPositional(a, 2, "panel <panel.cfg | aircraft panel folder> [-o FILE]");
-    const bench::Panel panel = bench::openPanel(a.positional[1]);
+    if (a.options.gaugeDir.empty() && bench::holdsModules(panel)) a.options.gaugeDir = panel.folder;
+    return a;
+}
+
+int panel(const Arguments& given)
+{
+    expectPositional(given, 2, "panel <panel.cfg | aircraft panel folder> [-o FILE]");
+    const bench::Panel panel = bench::openPanel(given.positional[1]);
+    const Arguments a = withModulesOf(panel, given);
     report(panel, a);
     if (panel.config.windows.empty()) throw bench::Error(panel.file + ": no [WindowNN] or [VcockpitNN] section");
     if (a.screenWidth > 0) return screen(panel, a);
@@ -430,20 +439,24 @@ int panel(const Arguments& a)
     return 0;
 }
 
-int run(const Arguments& a)
+int run(const Arguments& given)
 {
-    if (a.panel.empty()) expectPositional(a, 4, "run <scenario> <Module> <gauge> | run <scenario> --panel <panel.cfg>");
-    else expectPositional(a, 2, "run <scenario> --panel <panel.cfg>");
-    const std::string& file = a.positional[1];
+    if (given.panel.empty())
+        expectPositional(given, 4, "run <scenario> <Module> <gauge> | run <scenario> --panel <panel.cfg>");
+    else expectPositional(given, 2, "run <scenario> --panel <panel.cfg>");
+    const std::string& file = given.positional[1];
     const std::vector<uint8_t> bytes = bench::readFile(file);
     const bench::Scenario scenario =
         bench::parseScenario(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
+    std::optional<bench::Panel> panel;
+    if (!given.panel.empty()) panel = bench::openPanel(given.panel);
+    const Arguments a = panel ? withModulesOf(*panel, given) : given;
     bench::Bench bench(a.options);
     uint32_t background = a.background;
-    if (a.panel.empty())
+    if (!panel)
         bench.add(a.positional[2], a.positional[3], {.width = a.width, .height = a.height, .scale = a.scale});
     else
-        layOut(bench, a.panel, a, background);
+        layOut(bench, *panel, a, background);
     prepare(bench, a);
     makeFolder(a.outDir);
     const bench::RunResult result = bench::runScenario(bench, scenario, runOptions(a, a.outDir, background));

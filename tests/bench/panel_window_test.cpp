@@ -195,6 +195,31 @@ TEST(AircraftPanel, RefusesADamagedModuleNamingTheFile)
     }
 }
 
+// The simulator takes an aircraft's own modules from its panel folder; so
+// does the bench when the folder holds one of the modules the panel names.
+TEST(AircraftPanel, TakesModulesFromThePanelFolderWhenItHoldsThem)
+{
+    struct Case {
+        const char* file; // written beside panel.cfg
+        bool expected;
+        const char* why;
+    } cases[] = {
+        {"intake.warm.so", true, "a module the panel names, in another case"},
+        {"ORV_Tachometer.so", false, "a module the panel does not name"},
+        {"Intake.Warm.txt", false, "no module file"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("own-modules-" + std::to_string(++k));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / c.file, std::ios::binary) << "x";
+        std::ofstream(dir / "panel.cfg", std::ios::binary) << "[Window00]\ngauge00=Intake.Warm!intake.warm, 0, 0\n";
+        EXPECT_EQ(bench::holdsModules(bench::openPanel(dir.string())), c.expected);
+    }
+    EXPECT_FALSE(bench::holdsModules(aircraft()));
+}
+
 TEST(AircraftPanel, BoundsTheDrawnArea)
 {
     std::string text = "[Window00]\nsize_mm=100,100\n";
