@@ -176,9 +176,11 @@ public:
     {
         std::unordered_map<std::string, int> seen; // key, lowered: its line
         for (const IniEntry& e : section.entries) {
-            if (comment(e) || (e.key.empty() && !e.value)) continue;
+            // A line starting with `//` is a comment to the simulator, even
+            // one with an '=' in it (a gauge line taken out).
+            if (comment(e) || (e.key.empty() && !e.value) || e.key.starts_with("//")) continue;
             if (!e.value) {
-                if (e.key.substr(0, 2) != "//") warn(e.line, "a line without '=' is passed over: " + quoted(e.key));
+                warn(e.line, "a line without '=' is passed over: " + quoted(e.key));
                 continue;
             }
             const auto [first, fresh] = seen.emplace(lowered(e.key), e.line);

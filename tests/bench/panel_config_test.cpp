@@ -218,6 +218,8 @@ TEST(PanelConfig, PassesOverWhatItCannotUseWithAWarning)
         {"[Window00]\nwindow_size=0.5\n", 2, "window_size is two shares", "one share"},
         {"[Window00]\nwindow_size_ratio=nan\n", 2, "window_size_ratio is above 0", "not a number"},
         {"[Window00]\njust words\n", 2, "a line without '=' is passed over: \"just words\"", "no ="},
+        {"[Window00]\n//gauge00=A!b, 1, 2\n// a note\njust words\n", 4, "a line without '=' is passed over",
+         "`//` lines are comments, with an '=' in them or not"},
         {"[Window00\ngauge00=A!b, 1, 2\n", 2, "", "no ']': the gauge line lies in no window"},
         {"[Window00]\ngauge00=A!b, 1, 2\nGAUGE00=A!c, 3, 4\n", 3, "\"GAUGE00\" again: the one on line 2 counts",
          "the first of two keys counts"},

@@ -59,6 +59,9 @@ const Row rows[] = {
      "a panel file in the usual style"},
     {"[Window00]\n\t[Window01]\nident=1\n  [Window02]  \nident=2\n", "section lines after blanks"},
     {"[Window00]\nident=1\n[window00]\n[Window00]\nident=2\n", "a section three times, the later ones empty"},
+    {"[Window00] ; a note\n\t\t\nident =\nsize_mm = \t\n;\n=\n//gauge00=A!b,1,2\n", "empty values, a bare ';' and '='"},
+    {"\xEF\xBB\xBF\r\nident=0\r\n[Window00]\r\nIDENT=1\r\n[window00]\r\nident=2\r\n", "a byte-order mark before a blank line"},
+    {"[Window00]\nident='\nsize_mm=\"\"\nvisible=''\n", "quotes alone and quotes around nothing"},
 };
 
 std::string profile(const std::string& file)
