@@ -210,10 +210,13 @@ private:
         int n = 0;
         std::vector<int> ints;
         std::vector<double> reals;
-        if (startsWithWord(key, "gauge") && key.size() > 5 && readInt(key.substr(5), n) && n >= 0) return gauge(w, value, line);
+        if (startsWithWord(key, "gauge") && key.size() > 5 && readInt(key.substr(5), n) && n >= 0)
+            return gauge(w, value, line);
         if (sameWord(key, "file") || (startsWithWord(key, "file_") && readInt(key.substr(5), n) && n > 0)) {
             if (value.empty()) warn(line, quoted(key) + " names no bitmap");
-            else w.backgrounds.push_back({.screenWidth = sameWord(key, "file") ? 0 : n, .file = std::string(value), .line = line});
+            else
+                w.backgrounds.push_back(
+                    {.screenWidth = sameWord(key, "file") ? 0 : n, .file = std::string(value), .line = line});
         } else if (sameWord(key, "size_mm") || (w.virtualCockpit && sameWord(key, "pixel_size"))) {
             const bool pixels = sameWord(key, "pixel_size");
             if (!readInts(value, ints) || ints.size() > 2 || (pixels && ints.size() != 2)) {
@@ -223,12 +226,13 @@ private:
             }
             for (int side : ints)
                 if (side < 1 || side > maxSide)
-                    return fail(line, std::string(pixels ? "pixel_size" : "size_mm") + " sides lie from 1 to 16384, not " +
-                                          quoted(value));
+                    return fail(line, std::string(pixels ? "pixel_size" : "size_mm") +
+                                          " sides lie from 1 to 16384, not " + quoted(value));
             (pixels ? w.pixelWidth : w.width) = ints[0];
             (pixels ? w.pixelHeight : w.height) = ints.size() > 1 ? ints[1] : 0;
         } else if (sameWord(key, "position")) {
-            if (!readInt(value, n) || n < 0 || n > 8) warn(line, "position is 0 to 8, not " + quoted(value) + ": passed over");
+            if (!readInt(value, n) || n < 0 || n > 8)
+                warn(line, "position is 0 to 8, not " + quoted(value) + ": passed over");
             else w.position = n;
         } else if (sameWord(key, "window_size") || sameWord(key, "window_pos")) {
             const bool size = sameWord(key, "window_size");
@@ -259,7 +263,8 @@ private:
         } else if (sameWord(key, "background_color")) {
             if (!readInts(value, ints) || ints.size() != 3 || ints[0] < 0 || ints[0] > 255 || ints[1] < 0 ||
                 ints[1] > 255 || ints[2] < 0 || ints[2] > 255) {
-                warn(line, "background_color is three numbers from 0 to 255, r,g,b, not " + quoted(value) + ": passed over");
+                warn(line,
+                     "background_color is three numbers from 0 to 255, r,g,b, not " + quoted(value) + ": passed over");
             } else {
                 w.hasBackground = true;
                 w.background = rgba(ints[0], ints[1], ints[2]);
@@ -295,7 +300,8 @@ private:
                 return fail(line, std::string(names[k - 1]) + " " + quoted(fields[k]) + " is not a whole number");
         if (g.x < -maxSide || g.x > maxSide || g.y < -maxSide || g.y > maxSide)
             return fail(line, "the gauge's position lies further than 16384 out");
-        if (fields.size() > 3 && (g.width <= 0 || g.width > maxSide)) return fail(line, "width must lie between 1 and 16384");
+        if (fields.size() > 3 && (g.width <= 0 || g.width > maxSide))
+            return fail(line, "width must lie between 1 and 16384");
         if (fields.size() > 4 && (g.height <= 0 || g.height > maxSide))
             return fail(line, "height must lie between 1 and 16384");
         w.gauges.push_back(std::move(g));

@@ -116,8 +116,10 @@ std::vector<GaugeSize> gaugeSizes(const Options& options, const Panel& panel, co
                 if (std::find(names.begin(), names.end(), g.gauge) != names.end()) {
                     try {
                         Gauge& installed = probe.add(g.module, g.gauge);
-                        k = {.ours = true, .defaultSize = int(std::min<uint32_t>(installed.instance().header->defaultSize, maxSide)),
-                             .bitmapWidth = std::max(installed.bitmapWidth(), 1), .bitmapHeight = installed.bitmapHeight()};
+                        k = {.ours = true,
+                             .defaultSize = int(std::min<uint32_t>(installed.instance().header->defaultSize, maxSide)),
+                             .bitmapWidth = std::max(installed.bitmapWidth(), 1),
+                             .bitmapHeight = installed.bitmapHeight()};
                     } catch (const Error& e) {
                         throw Error(where(panel, g.line) + e.what());
                     }
@@ -147,18 +149,20 @@ void drawBox(Image& picture, const GaugeBox& box, const GlyphSet* glyphs)
     const uint32_t fill = rgba(44, 44, 48), edge = rgba(240, 170, 40);
     for (int y = std::max(box.y, 0); y < std::min(box.y + box.height, picture.height); ++y)
         for (int x = std::max(box.x, 0); x < std::min(box.x + box.width, picture.width); ++x) {
-            const bool border = x < box.x + 2 || y < box.y + 2 || x >= box.x + box.width - 2 || y >= box.y + box.height - 2;
+            const bool border =
+                x < box.x + 2 || y < box.y + 2 || x >= box.x + box.width - 2 || y >= box.y + box.height - 2;
             picture.at(x, y) = border ? edge : fill;
         }
     if (!glyphs) return;
     // Module! on the upper half, the gauge's name on the lower, in the edge's
     // colour (a Windows RGB value, 0x00BBGGRR).
-    const Surface surface{.target = &picture, .originX = box.x, .originY = box.y, .width = box.width, .height = box.height};
+    const Surface surface{
+        .target = &picture, .originX = box.x, .originY = box.y, .width = box.width, .height = box.height};
     const size_t bang = box.label.find('!');
     const int half = box.height / 2;
     const uint32_t text = 0x0028AAF0;
-    drawText(surface, *glyphs, box.label.substr(0, bang + 1), 3, 0, box.width - 6, half, textCentre | textBottom | textSingleLine,
-             text, 0);
+    drawText(surface, *glyphs, box.label.substr(0, bang + 1), 3, 0, box.width - 6, half,
+             textCentre | textBottom | textSingleLine, text, 0);
     drawText(surface, *glyphs, box.label.substr(bang + 1), 3, half, box.width - 6, box.height - half,
              textCentre | textSingleLine, text, 0);
 }
@@ -259,18 +263,21 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
     const double pixelsWide = scale.width > 0 ? scale.width : unitsWidth * layout.scaleX;
     const double pixelsHigh = scale.height > 0 ? scale.height : unitsHeight * layout.scaleY;
     if (!(pixelsWide < maxSide + 0.5 && pixelsHigh < maxSide + 0.5))
-        throw Error(where(panel, window.line) + bench::quoted("[" + window.section + "]") + " would be " + std::to_string(std::lround(pixelsWide)) +
-                    " x " + std::to_string(std::lround(pixelsHigh)) + " pixels: a window is at most 16384 a side");
+        throw Error(where(panel, window.line) + bench::quoted("[" + window.section + "]") + " would be " +
+                    std::to_string(std::lround(pixelsWide)) + " x " + std::to_string(std::lround(pixelsHigh)) +
+                    " pixels: a window is at most 16384 a side");
     layout.width = std::max(1, int(std::lround(pixelsWide)));
     layout.height = std::max(1, int(std::lround(pixelsHigh)));
 
     const std::vector<GaugeSize> sizes = gaugeSizes(options, panel, window);
     layout.area = int64_t(layout.width) * layout.height;
     for (const GaugeSize& s : sizes)
-        layout.area += int64_t(std::max(1, toPixels(s.width, layout.scaleX))) * std::max(1, toPixels(s.height, layout.scaleY));
+        layout.area +=
+            int64_t(std::max(1, toPixels(s.width, layout.scaleX))) * std::max(1, toPixels(s.height, layout.scaleY));
     if (layout.area > maxDrawnArea)
-        throw Error(where(panel, window.line) + bench::quoted("[" + window.section + "]") + " would draw " + std::to_string(layout.area) +
-                    " pixels at this scale, more than the bench's limit of " + std::to_string(maxDrawnArea));
+        throw Error(where(panel, window.line) + bench::quoted("[" + window.section + "]") + " would draw " +
+                    std::to_string(layout.area) + " pixels at this scale, more than the bench's limit of " +
+                    std::to_string(maxDrawnArea));
 
     layout.backdrop = Image(layout.width, layout.height, window.hasBackground ? window.background : clearPixel);
     Bitmap background;
@@ -288,11 +295,13 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
         const PanelGauge& g = window.gauges[k];
         const GaugeSize& s = sizes[k];
         const int x = toPixels(g.x, layout.scaleX), y = toPixels(g.y, layout.scaleY);
-        const int width = std::max(1, toPixels(s.width, layout.scaleX)), height = std::max(1, toPixels(s.height, layout.scaleY));
+        const int width = std::max(1, toPixels(s.width, layout.scaleX)),
+                  height = std::max(1, toPixels(s.height, layout.scaleY));
         if (!s.ours) {
-            layout.boxes.push_back({.x = x, .y = y, .width = width, .height = height, .label = g.module + "!" + g.gauge});
-            layout.warnings.push_back(where(panel, g.line) + "the bench has no gauge " + bench::quoted(g.module + "!" + g.gauge) +
-                                      ": drawn as a box");
+            layout.boxes.push_back(
+                {.x = x, .y = y, .width = width, .height = height, .label = g.module + "!" + g.gauge});
+            layout.warnings.push_back(where(panel, g.line) + "the bench has no gauge " +
+                                      bench::quoted(g.module + "!" + g.gauge) + ": drawn as a box");
             continue;
         }
         // A height the line leaves out follows the bitmap, as the bench

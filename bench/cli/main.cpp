@@ -205,11 +205,12 @@ void report(const bench::Panel& panel, const Arguments& a)
     if (!a.verbose) return;
     for (const bench::PanelWindow& w : panel.config.windows)
         for (const bench::IniEntry& e : w.unused)
-            std::fprintf(stderr, "gauge-bench: %s\n",
-                         bench::formatMessage({e.line, "[" + w.section + "] " + bench::quoted(e.key) + " = " +
-                                                           bench::quoted(e.value.value_or("")) + " is not used by the bench"},
-                                              panel.file)
-                             .c_str());
+            std::fprintf(
+                stderr, "gauge-bench: %s\n",
+                bench::formatMessage({e.line, "[" + w.section + "] " + bench::quoted(e.key) + " = " +
+                                                  bench::quoted(e.value.value_or("")) + " is not used by the bench"},
+                                     panel.file)
+                    .c_str());
 }
 
 const bench::PanelWindow& chooseWindow(const bench::Panel& panel, const std::string& which)
@@ -231,7 +232,8 @@ void layOut(bench::Bench& bench, const bench::Panel& panel, const Arguments& a, 
     const bench::PanelWindow& window = chooseWindow(panel, a.window);
     if (window.gauges.empty())
         throw bench::Error(bench::formatMessage({window.line, "[" + window.section + "] has no gauges"}, panel.file));
-    const bench::WindowLayout layout = bench::layOutWindow(bench, a.options, panel, window, {.x = a.scale, .y = a.scale});
+    const bench::WindowLayout layout =
+        bench::layOutWindow(bench, a.options, panel, window, {.x = a.scale, .y = a.scale});
     warn(layout.warnings);
     if (window.hasBackground && !a.hasBackground) background = window.background;
 }

@@ -92,7 +92,8 @@ TEST(AircraftPanel, PlacesGaugesOverTheBackgroundAtTheirScaledPlaces)
         // Above and left of the gauge nothing changed the picture, and its
         // drawn pixels reach the top and left edges of its place (the dials
         // fill their bitmaps).
-        const Rect r = changed(drawn, layout.backdrop, c.x - 6, c.y - 6, c.x + c.width * 6 / 10, c.y + c.height * 6 / 10);
+        const Rect r =
+            changed(drawn, layout.backdrop, c.x - 6, c.y - 6, c.x + c.width * 6 / 10, c.y + c.height * 6 / 10);
         EXPECT_GE(r.x0, c.x);
         EXPECT_GE(r.y0, c.y);
         EXPECT_LE(r.x0, c.x + c.width / 10);
@@ -131,7 +132,8 @@ TEST(AircraftPanel, DrawsGaugesItCannotLoadAsBoxesWithAWarningEach)
         const char *label, *warning;
     } expected[] = {
         {680, 60, 90, 90, "Clockworks!Panel_Clock", "panel.cfg:29: the bench has no gauge \"Clockworks!Panel_Clock\""},
-        {800, 60, 80, 80, "ORV_Tachometer!Tacho_Twin", "panel.cfg:30: the bench has no gauge \"ORV_Tachometer!Tacho_Twin\""},
+        {800, 60, 80, 80, "ORV_Tachometer!Tacho_Twin",
+         "panel.cfg:30: the bench has no gauge \"ORV_Tachometer!Tacho_Twin\""},
     };
     ASSERT_EQ(layout.warnings.size(), 2u);
     for (size_t k = 0; k < 2; ++k) {
@@ -181,7 +183,8 @@ TEST(AircraftPanel, RefusesADamagedModuleNamingTheFile)
     const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "damaged-module";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "Intake.Warm.so", std::ios::binary) << "not a shared library";
-    std::ofstream(dir / "panel.cfg", std::ios::binary) << "[Window00]\r\nsize_mm=200,200\r\ngauge00=Intake.Warm!intake.warm, 0, 0\r\n";
+    std::ofstream(dir / "panel.cfg", std::ios::binary)
+        << "[Window00]\r\nsize_mm=200,200\r\ngauge00=Intake.Warm!intake.warm, 0, 0\r\n";
     const bench::Panel panel = bench::openPanel(dir.string());
     const bench::Options here{.gaugeDir = dir.string()};
     bench::Bench bench(here);
@@ -211,13 +214,51 @@ TEST(AircraftPanel, TakesModulesFromThePanelFolderWhenItHoldsThem)
     int k = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("own-modules-" + std::to_string(++k));
+        const std::filesystem::path dir =
+            std::filesystem::path(testing::TempDir()) / ("own-modules-" + std::to_string(++k));
         std::filesystem::create_directories(dir);
         std::ofstream(dir / c.file, std::ios::binary) << "x";
         std::ofstream(dir / "panel.cfg", std::ios::binary) << "[Window00]\ngauge00=Intake.Warm!intake.warm, 0, 0\n";
         EXPECT_EQ(bench::holdsModules(bench::openPanel(dir.string())), c.expected);
     }
     EXPECT_FALSE(bench::holdsModules(aircraft()));
+}
+
+// A background the folder lacks is a warning and the window is drawn
+// without it; one that is there and cannot be read is refused naming it.
+TEST(AircraftPanel, DrawsWithoutAMissingBackgroundAndRefusesADamagedOne)
+{
+    struct Case {
+        const char* bitmap; // written as back.bmp, null for none
+        const char* expected;
+        bool refused;
+        const char* why;
+    } cases[] = {
+        {nullptr, "panel.cfg:2: the background \"BACK.bmp\" is not beside the panel file: drawn without it", false,
+         "not there"},
+        {"BM not a bitmap", "panel.cfg:2: ", true, "damaged"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("background-" + std::to_string(++k));
+        std::filesystem::create_directories(dir);
+        if (c.bitmap) std::ofstream(dir / "back.bmp", std::ios::binary) << c.bitmap;
+        std::ofstream(dir / "panel.cfg", std::ios::binary) << "[Window00]\r\nfile=BACK.bmp\r\nsize_mm=20,20\r\n";
+        const bench::Panel panel = bench::openPanel(dir.string());
+        bench::Bench bench(options);
+        try {
+            const bench::WindowLayout layout = bench::layOutWindow(bench, options, panel, panel.config.windows[0], {});
+            EXPECT_FALSE(c.refused);
+            ASSERT_EQ(layout.warnings.size(), 1u);
+            EXPECT_NE(layout.warnings[0].find(c.expected), std::string::npos) << layout.warnings[0];
+            EXPECT_EQ(layout.width, 20);
+        } catch (const bench::Error& e) {
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find((dir / "back.bmp").string()), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(AircraftPanel, BoundsTheDrawnArea)
@@ -233,7 +274,8 @@ TEST(AircraftPanel, BoundsTheDrawnArea)
         bench::layOutWindow(bench, options, panel, panel.config.windows[0], {});
         ADD_FAILURE() << "accepted";
     } catch (const bench::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("more than the bench's limit of 268435456"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("more than the bench's limit of 268435456"), std::string::npos)
+            << e.what();
     }
 }
 

@@ -52,7 +52,8 @@ const Row rows[] = {
     {"[Window00]\rident=1\rsize_mm=2\r\n\r\n\r\ngauge00=A!b,1,2\n\n", "lone CR line ends, blank lines"},
     {"[Window00]\nident=1\n\x1a", "the end-of-file mark"},
     {"[Window00]\nident=a=b=c\nsize_mm=640,480", "'=' in a value, no line end at the end"},
-    {"[Window Titles]\r\nWindow00=Main panel\r\nWindow01=GPS\r\n\r\n[Window00]\r\nfile=main.bmp\r\nfile_1024=main_1024.bmp\r\n"
+    {"[Window Titles]\r\nWindow00=Main "
+     "panel\r\nWindow01=GPS\r\n\r\n[Window00]\r\nfile=main.bmp\r\nfile_1024=main_1024.bmp\r\n"
      "size_mm=1024\r\nposition=7\r\nvisible=1\r\nident=MAIN_PANEL\r\ngauge00=ORV_Tachometer!ORV_Tachometer, 10, 10\r\n"
      "gauge01=Other!Clock,  200,20,60\r\n\r\n[Vcockpit01]\r\nBackground_color=0,0,0\r\nsize_mm=512,512\r\n"
      "visible=0\r\npixel_size=512,512\r\ntexture=$VC01\r\ngauge00=ORV_AirCrank!ORV_AirCrank, 0,0,128\r\n",
@@ -60,7 +61,8 @@ const Row rows[] = {
     {"[Window00]\n\t[Window01]\nident=1\n  [Window02]  \nident=2\n", "section lines after blanks"},
     {"[Window00]\nident=1\n[window00]\n[Window00]\nident=2\n", "a section three times, the later ones empty"},
     {"[Window00] ; a note\n\t\t\nident =\nsize_mm = \t\n;\n=\n//gauge00=A!b,1,2\n", "empty values, a bare ';' and '='"},
-    {"\xEF\xBB\xBF\r\nident=0\r\n[Window00]\r\nIDENT=1\r\n[window00]\r\nident=2\r\n", "a byte-order mark before a blank line"},
+    {"\xEF\xBB\xBF\r\nident=0\r\n[Window00]\r\nIDENT=1\r\n[window00]\r\nident=2\r\n",
+     "a byte-order mark before a blank line"},
     {"[Window00]\nident='\nsize_mm=\"\"\nvisible=''\n", "quotes alone and quotes around nothing"},
 };
 
@@ -70,7 +72,8 @@ std::string profile(const std::string& file)
     const uint32_t size = uint32_t(buffer.size());
     std::vector<std::string> names;
     const uint32_t n = GetPrivateProfileSectionNamesA(buffer.data(), size, file.c_str());
-    for (const char* p = buffer.data(); p < buffer.data() + n && *p; p += names.back().size() + 1) names.emplace_back(p);
+    for (const char *p = buffer.data(); p < buffer.data() + n && *p; p += names.back().size() + 1)
+        names.emplace_back(p);
     std::string out;
     for (const std::string& name : names) {
         out += "[" + name + "]\n";
@@ -79,7 +82,8 @@ std::string profile(const std::string& file)
         for (const char* p = buffer.data(); p < buffer.data() + s && *p; p += std::string_view(p).size() + 1)
             out += std::string(p) + "\n";
         const uint32_t k = GetPrivateProfileStringA(name.c_str(), nullptr, "", buffer.data(), size, file.c_str());
-        for (const char* p = buffer.data(); p < buffer.data() + k && *p; p += keys.back().size() + 1) keys.emplace_back(p);
+        for (const char *p = buffer.data(); p < buffer.data() + k && *p; p += keys.back().size() + 1)
+            keys.emplace_back(p);
         for (const std::string& key : keys) {
             const uint32_t v =
                 GetPrivateProfileStringA(name.c_str(), key.c_str(), "\x01", buffer.data(), size, file.c_str());
@@ -112,7 +116,8 @@ int main()
             continue;
         }
         ++failed;
-        std::printf("DIFFER %2d  %s\n--- Windows:\n%s--- bench:\n%s---\n", number, row.why, windows.c_str(), ours.c_str());
+        std::printf("DIFFER %2d  %s\n--- Windows:\n%s--- bench:\n%s---\n", number, row.why, windows.c_str(),
+                    ours.c_str());
     }
     std::printf("%d of %d files read differently\n", failed, number);
     return failed ? 1 : 0;

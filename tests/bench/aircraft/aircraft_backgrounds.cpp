@@ -74,13 +74,15 @@ double grain(int x, int y)
 bool mainPanel(const std::string& path, int width, int height)
 {
     std::vector<Rgb> palette(256, Rgb{0, 0, 0});
-    for (int k = 0; k < 48; ++k) palette[1 + k] = {uint8_t(82 - k * 30 / 47), uint8_t(92 - k * 34 / 47), uint8_t(84 - k * 31 / 47)};
+    for (int k = 0; k < 48; ++k)
+        palette[1 + k] = {uint8_t(82 - k * 30 / 47), uint8_t(92 - k * 34 / 47), uint8_t(84 - k * 31 / 47)};
     for (int k = 0; k < 8; ++k) palette[49 + k] = {uint8_t(24 + k * 4), uint8_t(24 + k * 4), uint8_t(27 + k * 4)};
     palette[57] = {168, 172, 164};
     palette[58] = {28, 30, 28};
     palette[59] = {34, 38, 36};
     // The centres of the panel.cfg's gauges (units halved).
-    const double centres[][2] = {{45, 55}, {105, 60.5}, {165, 58.75}, {225, 51.75}, {295, 55}, {362.5, 52.5}, {420, 50}, {485, 122}};
+    const double centres[][2] = {{45, 55},  {105, 60.5},   {165, 58.75}, {225, 51.75},
+                                 {295, 55}, {362.5, 52.5}, {420, 50},    {485, 122}};
     std::vector<uint8_t> pixels(size_t(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {

@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     if (gauges > size_t(bench::maxPanelGauges)) inputs::finding("too many gauges");
-    for (const char* which : {"", "0", "00", "1", "Window00", "window01", "Vcockpit01", "Main panel", "-1", "99999999999"}) {
+    for (const char *which :
+         {"", "0", "00", "1", "Window00", "window01", "Vcockpit01", "Main panel", "-1", "99999999999"}) {
         const bench::PanelWindow* chosen = bench::findPanelWindow(config, which);
         if (chosen && (chosen < config.windows.data() || chosen >= config.windows.data() + config.windows.size()))
             inputs::finding("chose a window the file does not have");
