@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "error.h"
 #include "image.h"
@@ -101,22 +102,27 @@ std::string profileString(const IniEntry& entry)
 
 std::string profileDump(const IniFile& file)
 {
+    // The first section of each name, and in it the first entry of each
+    // key, by lowered name: what the functions find.
+    std::unordered_map<std::string, const IniSection*> sections;
+    for (const IniSection& s : file.sections)
+        if (s.line > 0) sections.emplace(lowered(s.name), &s);
     std::string out;
     for (const IniSection& listed : file.sections) {
         if (listed.line == 0 || listed.name.empty()) continue;
         out += "[" + listed.name + "]\n";
-        const IniSection* found = findSection(file, listed.name);
-        if (!found) continue;
-        const IniSection& s = *found;
+        const IniSection& s = *sections.at(lowered(listed.name));
+        std::unordered_map<std::string, const IniEntry*> entries;
         for (const IniEntry& e : s.entries) {
+            entries.emplace(lowered(e.key), &e);
             if (comment(e) || (e.key.empty() && !e.value)) continue;
             out += e.value ? e.key + "=" + *e.value + "\n" : e.key + "\n";
         }
         for (const IniEntry& e : s.entries) {
             if (e.key.empty()) break; // a name-less key ends the list the functions give, as "\0\0" would
             if (comment(e) || !e.value) continue;
-            const IniEntry* entry = findEntry(s, e.key);
-            out += e.key + " -> " + (entry && entry->value ? profileString(*entry) : "(none)") + "\n";
+            const IniEntry& found = *entries.at(lowered(e.key));
+            out += e.key + " -> " + (found.value ? profileString(found) : "(none)") + "\n";
         }
     }
     return out;
@@ -344,12 +350,12 @@ PanelRead readPanelConfig(std::string_view text)
         if (!reader.window(read.config.windows.back(), s)) return read;
     }
     if (titles) {
+        // The first title of a window counts, found by name, not by search.
+        std::unordered_set<std::string> seen;
         for (const IniEntry& e : titles->entries) {
-            if (!e.value) continue;
+            if (!seen.insert(lowered(e.key)).second || !e.value) continue;
             const auto it = windowOf.find(lowered(e.key));
-            if (it == windowOf.end()) continue;
-            PanelWindow& w = read.config.windows[it->second];
-            if (w.title.empty() && findEntry(*titles, e.key) == &e) w.title = panelValue(profileString(e));
+            if (it != windowOf.end()) read.config.windows[it->second].title = panelValue(profileString(e));
         }
     }
     return read;
