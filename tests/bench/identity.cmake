@@ -1,6 +1,6 @@
 # Runs the same bench command natively against the .so files and under Wine
 # against the real .gau files, and requires byte-identical output: every
-# frame, the animation and the log.
+# frame, the animation and the log, or every picture of a panel.
 #   cmake -DWINE=<wine> -DWINDOWS_BENCH=<gauge-bench.exe> -DWINDOWS_GAUGES=<dir>
 #         -DNATIVE_BENCH=<gauge-bench> -DNATIVE_GAUGES=<dir> -DFONT=<ttf> -DWORK=<dir>
 #         -P identity.cmake -- <bench arguments...>
@@ -39,10 +39,16 @@ list(SORT wine_files)
 if(NOT native_files STREQUAL wine_files)
     message(FATAL_ERROR "the two runs wrote different files:\nnative: ${native_files}\nwine: ${wine_files}")
 endif()
-list(FILTER native_files INCLUDE REGEX "frame-[0-9]+\\.png$")
+# A run writes frames; a panel writes its windows' pictures.
+list(GET args 0 command)
+if(command STREQUAL "panel")
+    list(FILTER native_files INCLUDE REGEX "\\.png$")
+else()
+    list(FILTER native_files INCLUDE REGEX "frame-[0-9]+\\.png$")
+endif()
 list(LENGTH native_files frames)
 if(frames EQUAL 0)
-    message(FATAL_ERROR "no frames were written")
+    message(FATAL_ERROR "no pictures were written")
 endif()
 file(GLOB_RECURSE all RELATIVE ${WORK}/native ${WORK}/native/*)
 set(differing)
