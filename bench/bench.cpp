@@ -342,7 +342,7 @@ Gauge& Bench::add(std::string_view module, std::string_view gauge, const Placeme
         if (boundedName(g->name) == gauge) header = g;
     }
     if (!header)
-        throw Error("module " + m.name + " has no gauge \"" + std::string(gauge) + "\" (it has " +
+        throw Error("module " + m.name + " has no gauge " + quoted(gauge) + " (it has " +
                     (known.empty() ? "none" : known) + ")");
 
     auto instance = std::make_unique<Instance>();
@@ -388,7 +388,7 @@ void Bench::set(std::string_view nameOrToken, double value)
 {
     uint32_t t = 0;
     if (!tokenOf(nameOrToken, t))
-        throw Error("unknown variable \"" + std::string(nameOrToken) + "\" (a token number or a name from --variables)");
+        throw Error("unknown variable " + quoted(nameOrToken) + " (a token number or a name from --variables)");
     set(t, value);
 }
 
@@ -474,7 +474,9 @@ int Bench::panelHeight() const
 
 Image Bench::render(uint32_t background)
 {
-    Image picture(std::max(panelWidth(), 1), std::max(panelHeight(), 1), background);
+    const int width = std::max(panelWidth(), 1), height = std::max(panelHeight(), 1);
+    checkPictureSize(width, height, "the panel picture");
+    Image picture(width, height, background);
     for (auto& g : host_->gauges) g->drawOnto(picture);
     return picture;
 }

@@ -13,8 +13,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Input quoted for a message: in double quotes, control characters escaped,
-// cut to a readable length.
+// Text from the user's input, made fit for a message: in double quotes,
+// every byte outside printable ASCII shown as \xNN (so no escape sequence
+// reaches the terminal), and cut after some 60 characters, a longer text
+// ending in `..." (N bytes)`.
 std::string quoted(std::string_view text);
 
 } // namespace bench

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,16 +44,57 @@ struct Image {
 // clearPixel (see-through), every other colour is opaque.
 using Bitmap = Image;
 
+// The largest picture the bench draws or writes: 16384 pixels a side and
+// 2^26 pixels (256 MiB) in all, far beyond any panel window. Throws Error
+// "<what> of <width> x <height> pixels ..." naming the limit passed.
+constexpr int64_t maxPictureSide = 16384;
+constexpr int64_t maxPicturePixels = int64_t(1) << 26;
+void checkPictureSize(int64_t width, int64_t height, const std::string& what);
+
 // PNG files: 8-bit RGBA, one picture, or an animation of equal-sized frames
 // (APNG) that shows each frame for `delayMs` and repeats for ever. The bytes
 // depend on the pixels alone.
 std::vector<uint8_t> encodePng(const Image& image);
 std::vector<uint8_t> encodeAnimatedPng(const std::vector<std::vector<uint8_t>>& framePngs, int delayMs);
 
-// Whole-file reading and writing; throw bench::Error naming the file.
+// The same animation a frame at a time, for writing as the frames are made:
+// add() takes each frame's PNG and gives the bytes that follow in the file,
+// the last frame's ending the file.
+class AnimationEncoder {
+public:
+    AnimationEncoder(uint32_t frameCount, int delayMs);
+    std::vector<uint8_t> add(const std::vector<uint8_t>& framePng);
+
+private:
+    uint32_t frameCount_, framesAdded_ = 0, sequence_ = 0, width_ = 0, height_ = 0;
+    int delayMs_;
+};
+
+// Whole-file reading and writing; throw bench::Error naming the file. No
+// file the bench reads (scenario, panel configuration, bitmap, font) comes
+// near the limit; a larger one, or an endless device, is refused. A file is
+// written under a temporary name beside it (`<path>.partial`) and renamed
+// into place when complete.
+constexpr size_t maxFileBytes = size_t(16) << 20;
 std::vector<uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void writeFile(const std::string& path, const std::string& text);
 void savePng(const Image& image, const std::string& path);
+
+// A file written piece by piece under its temporary name; commit() renames
+// it into place, and a writer dropped before that removes what it wrote.
+class FileWriter {
+public:
+    explicit FileWriter(const std::string& path);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    void write(const std::vector<uint8_t>& bytes);
+    void commit();
+
+private:
+    std::string path_, partial_;
+    std::FILE* file_ = nullptr;
+};
 
 } // namespace bench

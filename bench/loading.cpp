@@ -29,7 +29,7 @@ void checkModuleName(std::string_view name)
     for (char c : name)
         fine = fine && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
                         c == '_' || c == '-');
-    if (!fine) throw Error("\"" + std::string(name) + "\" is not a module name (letters, digits, '.', '_', '-')");
+    if (!fine) throw Error(quoted(name) + " is not a module name (letters, digits, '.', '_', '-')");
 }
 
 void connect(LoadedModule& m)

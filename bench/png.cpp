@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "error.h"
 #include "image.h"
@@ -79,9 +80,19 @@ void Image::fill(uint32_t pixel)
         std::fill(pixels.begin(), pixels.end(), pixel);
 }
 
+void checkPictureSize(int64_t width, int64_t height, const std::string& what)
+{
+    const std::string size = what + " of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width > maxPictureSide || height > maxPictureSide)
+        throw Error(size + " is larger than " + std::to_string(maxPictureSide) + " pixels a side, the most the bench draws");
+    if (width * height > maxPicturePixels)
+        throw Error(size + " has more than " + std::to_string(maxPicturePixels) + " pixels, the most the bench draws");
+}
+
 std::vector<uint8_t> encodePng(const Image& image)
 {
     if (image.width <= 0 || image.height <= 0) throw Error("cannot write an empty picture");
+    checkPictureSize(image.width, image.height, "a picture");
     int length = 0;
     unsigned char* png = stbi_write_png_to_mem(reinterpret_cast<const unsigned char*>(image.pixels.data()),
                                                image.width * 4, image.width, image.height, 4, &length);
@@ -91,51 +102,64 @@ std::vector<uint8_t> encodePng(const Image& image)
     return bytes;
 }
 
+AnimationEncoder::AnimationEncoder(uint32_t frameCount, int delayMs) : frameCount_(frameCount), delayMs_(delayMs) {}
+
+std::vector<uint8_t> AnimationEncoder::add(const std::vector<uint8_t>& png)
+{
+    if (framesAdded_ == frameCount_) throw Error("an animation of " + std::to_string(frameCount_) + " frames given one more");
+    const std::vector<Chunk> chunks = chunksOf(png);
+    if (png.size() < 8 || chunks.empty() || chunks[0].type != "IHDR" || chunks[0].length != 13)
+        throw Error("damaged PNG frame");
+    const uint32_t w = get32(png, chunks[0].data), h = get32(png, chunks[0].data + 4);
+    std::vector<uint8_t> out;
+    const bool first = framesAdded_ == 0;
+    if (first) {
+        width_ = w;
+        height_ = h;
+        out.assign(png.begin(), png.begin() + 8); // signature
+        putChunk(out, "IHDR", &png[chunks[0].data], 13);
+        std::vector<uint8_t> actl;
+        put32(actl, frameCount_);
+        put32(actl, 0); // repeat for ever
+        putChunk(out, "acTL", actl.data(), actl.size());
+    } else if (w != width_ || h != height_) {
+        throw Error("every frame of an animation must have the size of the first");
+    }
+    std::vector<uint8_t> fctl;
+    put32(fctl, sequence_++);
+    put32(fctl, width_);
+    put32(fctl, height_);
+    put32(fctl, 0);
+    put32(fctl, 0);
+    const uint32_t delay = uint32_t(delayMs_ < 0 ? 0 : delayMs_ > 65535 ? 65535 : delayMs_);
+    fctl.insert(fctl.end(), {uint8_t(delay >> 8), uint8_t(delay), 0x03, 0xE8}); // delay / 1000 s
+    fctl.insert(fctl.end(), {0, 0});                                             // no dispose, source
+    putChunk(out, "fcTL", fctl.data(), fctl.size());
+    for (const Chunk& c : chunks) {
+        if (c.type != "IDAT") continue;
+        if (first) {
+            putChunk(out, "IDAT", &png[c.data], c.length);
+        } else {
+            std::vector<uint8_t> fdat;
+            put32(fdat, sequence_++);
+            fdat.insert(fdat.end(), png.begin() + c.data, png.begin() + c.data + c.length);
+            putChunk(out, "fdAT", fdat.data(), fdat.size());
+        }
+    }
+    ++framesAdded_;
+    if (framesAdded_ == frameCount_) putChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
 std::vector<uint8_t> encodeAnimatedPng(const std::vector<std::vector<uint8_t>>& framePngs, int delayMs)
 {
     if (framePngs.empty()) throw Error("an animation needs at least one frame");
-    std::vector<uint8_t> out(framePngs[0].begin(), framePngs[0].begin() + 8); // signature
-    uint32_t sequence = 0;
-    uint32_t width = 0, height = 0;
-    for (size_t f = 0; f < framePngs.size(); ++f) {
-        const std::vector<uint8_t>& png = framePngs[f];
-        const std::vector<Chunk> chunks = chunksOf(png);
-        if (chunks.empty() || chunks[0].type != "IHDR" || chunks[0].length != 13) throw Error("damaged PNG frame");
-        const uint32_t w = get32(png, chunks[0].data), h = get32(png, chunks[0].data + 4);
-        if (f == 0) {
-            width = w;
-            height = h;
-            putChunk(out, "IHDR", &png[chunks[0].data], 13);
-            std::vector<uint8_t> actl;
-            put32(actl, uint32_t(framePngs.size()));
-            put32(actl, 0); // repeat for ever
-            putChunk(out, "acTL", actl.data(), actl.size());
-        } else if (w != width || h != height) {
-            throw Error("every frame of an animation must have the size of the first");
-        }
-        std::vector<uint8_t> fctl;
-        put32(fctl, sequence++);
-        put32(fctl, width);
-        put32(fctl, height);
-        put32(fctl, 0);
-        put32(fctl, 0);
-        const uint32_t delay = uint32_t(delayMs < 0 ? 0 : delayMs > 65535 ? 65535 : delayMs);
-        fctl.insert(fctl.end(), {uint8_t(delay >> 8), uint8_t(delay), 0x03, 0xE8}); // delay / 1000 s
-        fctl.insert(fctl.end(), {0, 0});                                             // no dispose, source
-        putChunk(out, "fcTL", fctl.data(), fctl.size());
-        for (const Chunk& c : chunks) {
-            if (c.type != "IDAT") continue;
-            if (f == 0) {
-                putChunk(out, "IDAT", &png[c.data], c.length);
-            } else {
-                std::vector<uint8_t> fdat;
-                put32(fdat, sequence++);
-                fdat.insert(fdat.end(), png.begin() + c.data, png.begin() + c.data + c.length);
-                putChunk(out, "fdAT", fdat.data(), fdat.size());
-            }
-        }
+    AnimationEncoder encoder(uint32_t(framePngs.size()), delayMs);
+    std::vector<uint8_t> out;
+    for (const std::vector<uint8_t>& png : framePngs) {
+        const std::vector<uint8_t> piece = encoder.add(png);
+        out.insert(out.end(), piece.begin(), piece.end());
     }
-    putChunk(out, "IEND", nullptr, 0);
     return out;
 }
 
@@ -143,21 +167,67 @@ std::vector<uint8_t> readFile(const std::string& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) throw Error("cannot open " + path);
+    // Read to the limit and one byte past it, whatever the file is: a
+    // device or a pipe tells no size beforehand.
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    for (size_t n; bytes.size() <= maxFileBytes && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) throw Error("cannot read " + path);
+    if (bytes.size() > maxFileBytes)
+        throw Error(path + " is larger than " + std::to_string(maxFileBytes >> 20) + " MiB, the most the bench reads");
     return bytes;
+}
+
+// Written beside the file under another name and renamed over it when
+// complete, so that a failed write leaves the earlier file as it was.
+FileWriter::FileWriter(const std::string& path) : path_(path), partial_(path + ".partial")
+{
+    if (path.empty()) throw Error("cannot write a file of no name");
+    file_ = std::fopen(partial_.c_str(), "wb");
+    if (!file_) throw Error("cannot create " + path);
+}
+
+FileWriter::~FileWriter()
+{
+    if (!file_) return;
+    std::fclose(file_);
+    std::error_code ignored;
+    std::filesystem::remove(partial_, ignored);
+}
+
+void FileWriter::write(const std::vector<uint8_t>& bytes)
+{
+    if (!file_) throw Error("cannot write " + path_ + ": already closed");
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        throw Error("cannot write " + path_);
+}
+
+void FileWriter::commit()
+{
+    if (!file_) throw Error("cannot write " + path_ + ": already closed");
+    std::FILE* f = file_;
+    file_ = nullptr;
+    std::error_code ec;
+    if (std::fclose(f) != 0) {
+        std::filesystem::remove(partial_, ec);
+        throw Error("cannot write " + path_);
+    }
+    std::filesystem::rename(partial_, path_, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(partial_, ignored);
+        throw Error("cannot write " + path_ + ": " + ec.message());
+    }
 }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw Error("cannot create " + path);
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !written) throw Error("cannot write " + path);
+    FileWriter out(path);
+    out.write(bytes);
+    out.commit();
 }
 
 void writeFile(const std::string& path, const std::string& text)

@@ -1,5 +1,9 @@
 #include "scenario.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
 #include "bench.h"
 #include "error.h"
 #include "variables.h"
@@ -67,6 +71,31 @@ std::string frameName(int n)
     return b;
 }
 
+// The files a run writes: frame-NNNN.png, animation.png and log.txt, and
+// their temporary names while they are written.
+bool writtenByARun(const std::string& name)
+{
+    std::string_view n = name;
+    if (n.ends_with(".partial")) n.remove_suffix(8);
+    if (n == "animation.png" || n == "log.txt") return true;
+    if (!n.starts_with("frame-") || !n.ends_with(".png") || n.size() < 14) return false;
+    for (char c : n.substr(6, n.size() - 10))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// An earlier run's files go before a run, so that the folder never mixes two.
+void clearEarlierRun(const std::string& dir)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || !writtenByARun(it->path().filename().string())) continue;
+        if (!std::filesystem::remove(it->path(), ec) || ec)
+            throw Error("cannot remove " + it->path().string() + " of an earlier run: " + ec.message());
+    }
+    if (ec) throw Error("cannot read the folder " + dir + ": " + ec.message());
+}
+
 } // namespace
 
 int Scenario::frameCount() const
@@ -84,6 +113,7 @@ Scenario parseScenario(std::string_view text, const std::string& file)
 {
     Scenario scenario{.file = file, .events = {}};
     int line = 0;
+    int64_t frames = 0, updates = 0;
     for (size_t start = 0; start <= text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
@@ -133,22 +163,44 @@ Scenario parseScenario(std::string_view text, const std::string& file)
         } else {
             fail(file, line, "unknown command " + quoted(command));
         }
+        // Totalled as the lines come, so that a long text is refused at the
+        // line that passes the limit.
+        updates += e.kind == Kind::wait || e.kind == Kind::frame || e.kind == Kind::hold || e.kind == Kind::ramp ? e.count : 0;
+        frames += e.kind == Kind::frame || e.kind == Kind::hold || e.kind == Kind::ramp ? e.count : 0;
+        if (frames > maxCount) fail(file, line, "more than 100000 frames");
+        if (updates > maxUpdates) fail(file, line, "more than " + std::to_string(maxUpdates) + " updates");
         scenario.events.push_back(e);
     }
-    if (scenario.frameCount() > maxCount) fail(file, line, "more than 100000 frames");
     return scenario;
 }
 
 RunResult runScenario(Bench& bench, const Scenario& scenario, const RunOptions& options)
 {
     const int total = scenario.frameCount();
-    std::vector<std::vector<uint8_t>> frames;
+    const int64_t width = std::max(bench.panelWidth(), 1), height = std::max(bench.panelHeight(), 1);
+    checkPictureSize(width, height, scenario.file + ": the picture");
+    if (total * width * height > maxDrawnPixels)
+        throw Error(scenario.file + ": " + std::to_string(total) + " frames of " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels are more than " + std::to_string(maxDrawnPixels) +
+                    " pixels drawn in all, the most a run draws");
+    const bool writing = !options.outDir.empty();
+    if (writing) clearEarlierRun(options.outDir);
+
+    // The frames and the animation go to their files as they are made.
+    std::optional<FileWriter> animation;
+    AnimationEncoder encoder(uint32_t(total), options.delayMs);
+    if (writing && total > 0) animation.emplace(options.outDir + "/animation.png");
+    int frames = 0;
     bool pointerDown = false;
     auto capture = [&] {
         bench.update();
-        frames.push_back(encodePng(bench.render(options.background)));
-        if (!options.outDir.empty()) writeFile(options.outDir + "/" + frameName(int(frames.size())), frames.back());
-        if (options.progress) options.progress(int(frames.size()), total);
+        const std::vector<uint8_t> png = encodePng(bench.render(options.background));
+        ++frames;
+        if (writing) {
+            writeFile(options.outDir + "/" + frameName(frames), png);
+            animation->write(encoder.add(png));
+        }
+        if (options.progress) options.progress(frames, total);
     };
     auto onGauge = [&](const ScenarioEvent& e) {
         if (!bench.gaugeAt(e.x, e.y))
@@ -157,51 +209,58 @@ RunResult runScenario(Bench& bench, const Scenario& scenario, const RunOptions& 
                      std::to_string(bench.panelWidth()) + " x " + std::to_string(bench.panelHeight()) + ")");
     };
     using Kind = ScenarioEvent::Kind;
-    for (const ScenarioEvent& e : scenario.events) {
-        switch (e.kind) {
-        case Kind::set: bench.set(e.token, e.value); break;
-        case Kind::lights: bench.set(10, e.on ? 1.0 : 0.0); break;
-        case Kind::fail: bench.setFailure(e.failureKey, e.on); break;
-        case Kind::press:
-            onGauge(e);
-            bench.press(e.x, e.y);
-            pointerDown = true;
-            break;
-        case Kind::click:
-            onGauge(e);
-            bench.press(e.x, e.y);
-            bench.release();
-            pointerDown = false;
-            break;
-        case Kind::move: bench.move(e.x, e.y); break;
-        case Kind::release:
-            bench.release();
-            pointerDown = false;
-            break;
-        case Kind::wait:
-            for (int k = 0; k < e.count; ++k) bench.update();
-            break;
-        case Kind::hold:
-            if (!pointerDown) fail(scenario.file, e.line, "hold needs the button down (press first)");
-            [[fallthrough]];
-        case Kind::frame:
-            for (int k = 0; k < e.count; ++k) capture();
-            break;
-        case Kind::ramp:
-            for (int k = 0; k < e.count; ++k) {
-                const double t = e.count == 1 ? 1.0 : double(k) / (e.count - 1);
-                bench.set(e.token, k == e.count - 1 ? e.last : e.value + (e.last - e.value) * t);
-                capture();
+    try {
+        for (const ScenarioEvent& e : scenario.events) {
+            switch (e.kind) {
+            case Kind::set: bench.set(e.token, e.value); break;
+            case Kind::lights: bench.set(10, e.on ? 1.0 : 0.0); break;
+            case Kind::fail: bench.setFailure(e.failureKey, e.on); break;
+            case Kind::press:
+                onGauge(e);
+                bench.press(e.x, e.y);
+                pointerDown = true;
+                break;
+            case Kind::click:
+                onGauge(e);
+                bench.press(e.x, e.y);
+                bench.release();
+                pointerDown = false;
+                break;
+            case Kind::move: bench.move(e.x, e.y); break;
+            case Kind::release:
+                bench.release();
+                pointerDown = false;
+                break;
+            case Kind::wait:
+                for (int k = 0; k < e.count; ++k) bench.update();
+                break;
+            case Kind::hold:
+                if (!pointerDown) fail(scenario.file, e.line, "hold needs the button down (press first)");
+                [[fallthrough]];
+            case Kind::frame:
+                for (int k = 0; k < e.count; ++k) capture();
+                break;
+            case Kind::ramp:
+                for (int k = 0; k < e.count; ++k) {
+                    const double t = e.count == 1 ? 1.0 : double(k) / (e.count - 1);
+                    bench.set(e.token, k == e.count - 1 ? e.last : e.value + (e.last - e.value) * t);
+                    capture();
+                }
+                break;
             }
-            break;
         }
+    } catch (const Error& e) {
+        if (!writing) throw;
+        throw Error(std::string(e.what()) + " (" + options.outDir + " holds " +
+                    (frames == 0 ? std::string("nothing of this run") : frames == 1 ? "its frame-0001.png" : "its frame-0001.png to " + frameName(frames)) +
+                    ", no animation.png or log.txt)");
     }
     RunResult result;
-    result.frames = int(frames.size());
+    result.frames = frames;
     for (const LogEntry& entry : bench.log()) result.log += format(entry) + "\n";
-    if (!options.outDir.empty()) {
+    if (writing) {
         writeFile(options.outDir + "/log.txt", result.log);
-        if (!frames.empty()) writeFile(options.outDir + "/animation.png", encodeAnimatedPng(frames, options.delayMs));
+        if (animation) animation->commit();
     }
     return result;
 }

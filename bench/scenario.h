@@ -49,6 +49,12 @@ struct Scenario {
     int frameCount() const; // captured frames
 };
 
+// What a scenario may ask for: at most 100000 captured frames and 10^7
+// updates in all (read refuses past either), and at most 10^10 pixels drawn
+// in all (frames times the picture's pixels; the run refuses beforehand).
+constexpr int64_t maxUpdates = 10000000;
+constexpr int64_t maxDrawnPixels = 10000000000;
+
 // Throws Error "<fileName>:<line>: <what is wrong>".
 Scenario parseScenario(std::string_view text, const std::string& fileName);
 
@@ -64,8 +70,13 @@ struct RunResult {
     std::string log; // the formatted log, as written to log.txt
 };
 
-// Runs the scenario on the bench's gauges. Throws Error "<file>:<line>: ..."
-// for a point that falls on no gauge or a hold without a press.
+// Runs the scenario on the bench's gauges. Throws Error "<file>: ..." for a
+// run past the limits above, "<file>:<line>: ..." for a point that falls on
+// no gauge or a hold without a press. Into a folder: an earlier run's files
+// (frame-NNNN.png, animation.png, log.txt) are removed first; each frame is
+// written as it is made and the animation as it grows, the animation and the
+// log put in place when the run is complete; a failed run says which of its
+// frames it left.
 RunResult runScenario(Bench& bench, const Scenario& scenario, const RunOptions& options);
 
 // A scenario that exercises a gauge from its own declarations, for gauges

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "error.h"
+#include "font_check.h"
 #include "image.h"
 #include "trig.h"
 
@@ -27,34 +28,26 @@ bool exists(const std::string& path)
     return f != nullptr;
 }
 
-// Windows code page 1252 at 0x80..0x9F; the rest of 0x20..0xFF is Latin-1.
-uint32_t codePoint(uint8_t c)
-{
-    static constexpr uint16_t high[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-    };
-    if (c >= 0x80 && c < 0xA0) return high[c - 0x80];
-    return c;
-}
-
 int floorInt(double v) { return static_cast<int>(floorExact(v)); }
 
 } // namespace
 
-std::shared_ptr<const Font> Font::load(const std::string& path)
+std::shared_ptr<const Font> Font::load(const std::string& path) { return fromBytes(readFile(path), path); }
+
+std::shared_ptr<const Font> Font::fromBytes(std::vector<uint8_t> bytes, const std::string& name)
 {
     std::shared_ptr<Font> font(new Font);
-    font->path_ = path;
+    font->path_ = name;
     font->impl_ = std::make_unique<Impl>();
-    font->impl_->file = readFile(path);
+    font->impl_->file = std::move(bytes);
     const std::vector<uint8_t>& f = font->impl_->file;
     const bool trueType = f.size() >= 12 && ((f[0] == 0 && f[1] == 1 && f[2] == 0 && f[3] == 0) ||
                                              (f[0] == 't' && f[1] == 'r' && f[2] == 'u' && f[3] == 'e'));
-    if (!trueType || stbtt_GetFontOffsetForIndex(f.data(), 0) != 0 ||
-        !stbtt_InitFont(&font->impl_->info, f.data(), 0))
-        throw Error(path + " is not a TrueType font");
+    if (!trueType) throw Error(name + " is not a TrueType font");
+    std::string problem;
+    if (!checkFont(f, problem)) throw Error(name + " is a damaged TrueType font: " + problem);
+    if (stbtt_GetFontOffsetForIndex(f.data(), 0) != 0 || !stbtt_InitFont(&font->impl_->info, f.data(), 0))
+        throw Error(name + " is not a TrueType font");
     return font;
 }
 
@@ -91,7 +84,7 @@ std::unique_ptr<GlyphSet> rasteriseGlyphs(const Font& font, double pixelHeight)
     set->ascent = ascent * static_cast<double>(scale);
     set->lineHeight = (ascent - descent) * static_cast<double>(scale);
     for (int c = 0x20; c < 0x100; ++c) {
-        const uint32_t cp = codePoint(static_cast<uint8_t>(c));
+        const uint32_t cp = fontCodePoint(static_cast<uint8_t>(c));
         if (cp == 0) continue;
         const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
         GlyphSet::Glyph& g = set->glyphs[c];

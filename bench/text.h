@@ -17,8 +17,11 @@ namespace bench {
 // metric-compatible with Courier New (Liberation Mono from fonts-liberation).
 class Font {
 public:
-    // Throws Error when the file cannot be read or is no TrueType font.
+    // Throws Error naming the file when it cannot be read, is no TrueType
+    // font or a damaged one (see checkFont in font_check.h).
     static std::shared_ptr<const Font> load(const std::string& path);
+    // The same for a font's bytes; `name` stands for the file in messages.
+    static std::shared_ptr<const Font> fromBytes(std::vector<uint8_t> bytes, const std::string& name);
     ~Font();
     const std::string& path() const { return path_; }
     struct Impl;

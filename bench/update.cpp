@@ -142,6 +142,7 @@ void sizeGauge(Instance& i)
     if (i.width > maxSide || i.height > maxSide)
         throw Error(i.label() + ": shown at " + std::to_string(i.width) + " x " + std::to_string(i.height) +
                     ", more than 16384 pixels a side");
+    checkPictureSize(i.width, i.height, i.label() + ": a gauge");
 }
 
 void refresh(Host& host, ModuleVar& binding)

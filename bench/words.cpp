@@ -1,6 +1,7 @@
 #include "words.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace bench {
 
@@ -86,28 +87,23 @@ bool readDouble(std::string_view s, double& value)
 
 std::string quoted(std::string_view text)
 {
-    // Control characters escaped so that nothing read reaches a terminal as
-    // a command; long input cut to what a message line can show (80
-    // characters between the quotes, escapes counted as written).
-    constexpr size_t shown = 80;
-    static const char digits[] = "0123456789abcdef";
+    constexpr size_t readable = 60; // characters of the text shown at most
     std::string q = "\"";
-    size_t i = 0;
-    for (; i < text.size() && q.size() <= shown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            q += '\\';
-            q += char(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            q += "\\x";
-            q += digits[c >> 4];
-            q += digits[c & 0xF];
+    size_t shown = 0;
+    for (; shown < text.size(); ++shown) {
+        const unsigned char c = static_cast<unsigned char>(text[shown]);
+        const bool plain = c >= 0x20 && c < 0x7F;
+        if (q.size() - 1 + (plain ? 1 : 4) > readable) break;
+        if (plain) {
+            q += static_cast<char>(c);
         } else {
-            q += char(c);
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            q += escape;
         }
     }
     q += '"';
-    if (i < text.size()) q += " (cut, " + std::to_string(text.size()) + " bytes in all)";
+    if (shown < text.size()) q += "... (" + std::to_string(text.size()) + " bytes)";
     return q;
 }
 

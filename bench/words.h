@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "error.h" // quoted(), for the messages of the readers
+
 namespace bench {
 
 std::string_view trimmed(std::string_view s);
@@ -18,9 +20,6 @@ bool sameWord(std::string_view a, std::string_view b);  // ignoring case
 bool readInt(std::string_view s, int& value);
 bool readUnsigned(std::string_view s, uint32_t& value); // decimal, or hexadecimal after 0x
 bool readDouble(std::string_view s, double& value);
-
-// The text in double quotes, for messages.
-std::string quoted(std::string_view s);
 
 // Shortest text that reads back as the same double ("nan", "inf", "-inf" too).
 std::string numberText(double value);

@@ -101,15 +101,15 @@ Arguments parse(int argc, char** argv)
             double number = 0;
             uint32_t token = 0;
             if (eq == std::string::npos || !bench::readDouble(bench::trimmed(std::string_view(v).substr(eq + 1)), number))
-                throw UsageError("--set takes NAME=VALUE, not \"" + v + "\"");
+                throw UsageError("--set takes NAME=VALUE, not " + bench::quoted(v));
             const std::string name(bench::trimmed(std::string_view(v).substr(0, eq)));
             if (!bench::tokenOf(name, token))
-                throw UsageError("unknown variable \"" + name + "\" (see gauge-bench variables)");
+                throw UsageError("unknown variable " + bench::quoted(name) + " (see gauge-bench variables)");
             a.sets.emplace_back(name, number);
         } else if (arg == "--fail") {
             uint32_t key = 0;
             const std::string v = value(i);
-            if (!bench::readUnsigned(v, key) || key == 0) throw UsageError("--fail takes a failure key, not \"" + v + "\"");
+            if (!bench::readUnsigned(v, key) || key == 0) throw UsageError("--fail takes a failure key, not " + bench::quoted(v));
             a.failures.push_back(key);
         } else if (arg == "--lights") {
             const std::string v = value(i);
@@ -118,7 +118,7 @@ Arguments parse(int argc, char** argv)
         } else if (arg == "--scale") {
             const std::string v = value(i);
             if (!bench::readDouble(v, a.scale) || !(a.scale > 0 && a.scale <= 16))
-                throw UsageError("--scale takes a number above 0 and at most 16, not \"" + v + "\"");
+                throw UsageError("--scale takes a number above 0 and at most 16, not " + bench::quoted(v));
         } else if (arg == "--size" || arg == "--screen") {
             const std::string v = value(i);
             int& width = arg == "--size" ? a.width : a.screenWidth;
@@ -145,8 +145,10 @@ Arguments parse(int argc, char** argv)
             a.background = bench::rgba(r, g, b);
         } else if (arg == "-o" || arg == "--output") {
             a.output = value(i);
+            if (a.output.empty()) throw UsageError(arg + " takes a file name, not an empty one");
         } else if (arg == "--out") {
             a.outDir = value(i);
+            if (a.outDir.empty()) throw UsageError("--out takes a folder name, not an empty one");
             a.outGiven = true;
         } else if (arg == "--verbose") {
             a.verbose = true;
@@ -167,7 +169,7 @@ Arguments parse(int argc, char** argv)
         } else if (arg == "--quiet") {
             a.quiet = true;
         } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
-            throw UsageError("unknown option " + arg);
+            throw UsageError("unknown option " + bench::quoted(arg));
         } else {
             a.positional.push_back(arg);
         }
@@ -478,7 +480,7 @@ int exercise(const Arguments& a)
     }
     if (!a.gaugeFilter.empty()) {
         if (std::find(names.begin(), names.end(), a.gaugeFilter) == names.end())
-            throw bench::Error("module " + module + " has no gauge \"" + a.gaugeFilter + "\"");
+            throw bench::Error("module " + module + " has no gauge " + bench::quoted(a.gaugeFilter));
         names = {a.gaugeFilter};
     }
     for (const std::string& name : names) {
@@ -525,7 +527,7 @@ int main(int argc, char** argv)
         if (command == "panel") return panel(a);
         if (command == "run") return run(a);
         if (command == "exercise") return exercise(a);
-        throw UsageError("unknown command \"" + command + "\" (see gauge-bench --help)");
+        throw UsageError("unknown command " + bench::quoted(command) + " (see gauge-bench --help)");
     } catch (const UsageError& e) {
         std::fprintf(stderr, "gauge-bench: %s\n", e.what());
         return 2;

@@ -309,9 +309,9 @@ TEST(PanelConfig, QuotesInputInMessagesEscapedAndCut)
         const char* why;
     } cases[] = {
         {"[Window00]\ngauge00=\x1b]0;title\x07\x1b[2J, 1, 2\n",
-         "a gauge is named as module!gauge, not \"\\x1b]0;title\\x07\\x1b[2J\"", "escape sequences"},
+         "a gauge is named as module!gauge, not \"\\x1B]0;title\\x07\\x1B[2J\"", "escape sequences"},
         {"[Window00]\ngauge00=" + std::string(50000, 'a') + ", 1, 2\n",
-         "a gauge is named as module!gauge, not \"" + std::string(80, 'a') + "\" (cut, 50000 bytes in all)",
+         "a gauge is named as module!gauge, not \"" + std::string(60, 'a') + "\"... (50000 bytes)",
          "a long name"},
     };
     for (const Case& c : cases) {

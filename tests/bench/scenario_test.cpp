@@ -75,7 +75,7 @@ TEST(Scenario, MalformedLinesNameTheFileAndLine)
         {"lights dim\n", "expected on or off", "neither on nor off"},
         {"fail six on\n", "\"six\" is not a failure key", "a word for a key"},
         {"jump 3\n", "s.txt:1: unknown command \"jump\"", "unknown command"},
-        {"frame 100000\nframe\n", "more than 100000 frames", "too long a run"},
+        {"frame 100000\nframe\n", "s.txt:2: more than 100000 frames", "too long a run"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -99,6 +99,63 @@ TEST(Scenario, FramesPastTheIntRangeAreStillTooMany)
         ADD_FAILURE() << "accepted";
     } catch (const bench::Error& e) {
         EXPECT_NE(std::string(e.what()).find("more than 100000 frames"), std::string::npos) << e.what();
+    }
+}
+
+TEST(Scenario, UpdatesAreTotalledAndRefusedAtTheLineThatPassesTheLimit)
+{
+    // A million lines of "wait 100000" were 10^11 updates: hours of running.
+    struct Case {
+        int waits;
+        std::string tail;
+        const char* expected; // "" when read
+        const char* why;
+    } cases[] = {
+        {100, "", "", "exactly 10^7 updates"},
+        {99, "frame 99999\nwait 1\n", "", "frames count as updates: still 10^7"},
+        {100, "frame\n", "s.txt:101: more than 10000000 updates", "one captured update more"},
+        {101, "", "s.txt:101: more than 10000000 updates", "one wait more"},
+        {1000000, "", "s.txt:101: more than 10000000 updates", "the million lines stop at the first past the limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string text;
+        for (int k = 0; k < c.waits; ++k) text += "wait 100000\n";
+        text += c.tail;
+        try {
+            bench::parseScenario(text, "s.txt");
+            EXPECT_STREQ(c.expected, "") << "accepted";
+        } catch (const bench::Error& e) {
+            EXPECT_STREQ(e.what(), c.expected);
+        }
+    }
+}
+
+TEST(Scenario, MessagesQuoteTheInputEscapedAndCut)
+{
+    const std::string huge(1000000, 'y');
+    struct Case {
+        std::string text;
+        std::string expected;
+        const char* why;
+    } cases[] = {
+        {"\x1b]0;owned\x07 1\n", "s.txt:1: unknown command \"\\x1B]0;owned\\x07\"",
+         "a terminal title sequence is shown, not sent"},
+        {"\x1b[2J\n", "s.txt:1: unknown command \"\\x1B[2J\"", "so is a clear screen"},
+        {"set airspeed \xC3\xA9\n", "s.txt:1: \"\\xC3\\xA9\" is not a number", "bytes past ASCII as numbers"},
+        {huge + "\n",
+         "s.txt:1: unknown command \"" + std::string(60, 'y') + "\"... (1000000 bytes)", "a megabyte word is cut"},
+        {"set airspeed " + std::string(59, '1') + "\x01\n",
+         "s.txt:1: \"" + std::string(59, '1') + "\"... (60 bytes) is not a number", "an escape is not cut in half"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        try {
+            bench::parseScenario(c.text, "s.txt");
+            ADD_FAILURE() << "accepted";
+        } catch (const bench::Error& e) {
+            EXPECT_EQ(e.what(), c.expected);
+        }
     }
 }
 
