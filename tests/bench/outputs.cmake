@@ -1,0 +1,68 @@
+# What the bench leaves behind when writing fails or a run stops halfway:
+#   cmake -DBENCH=<gauge-bench> -DGAUGES=<dir> -DDATA=<dir> -DWORK=<dir> -P outputs.cmake
+# - a PNG whose writing fails midway (the file size limit) leaves the earlier
+#   file as it was, and no temporary file;
+# - a run into a folder removes an earlier run's frames, animation and log
+#   first (and nothing else), and a run that fails says which frames it left;
+# - an empty output name is refused as a bad command line.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(cli ${BENCH} --gauges ${GAUGES} --quiet)
+
+function(expect status match)
+    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    message("${ARGN}\n${out}${err}")
+    if(NOT "${got}" STREQUAL "${status}")
+        message(FATAL_ERROR "exit status ${got}, expected ${status}")
+    endif()
+    if(NOT "${out}${err}" MATCHES "${match}")
+        message(FATAL_ERROR "output does not match \"${match}\"")
+    endif()
+endfunction()
+
+function(expect_file path content)
+    if(NOT EXISTS ${WORK}/${path})
+        message(FATAL_ERROR "${path} is missing")
+    endif()
+    file(READ ${WORK}/${path} got)
+    if(NOT "${got}" STREQUAL "${content}")
+        message(FATAL_ERROR "${path} holds \"${got}\", not \"${content}\"")
+    endif()
+endfunction()
+
+function(expect_files dir)
+    file(GLOB got RELATIVE ${WORK}/${dir} ${WORK}/${dir}/*)
+    list(SORT got)
+    set(wanted ${ARGN})
+    list(SORT wanted)
+    if(NOT "${got}" STREQUAL "${wanted}")
+        message(FATAL_ERROR "${dir} holds ${got}, not ${wanted}")
+    endif()
+endfunction()
+
+# A write cut off by the file size limit (4 KiB; the picture is larger).
+# The signal is ignored so that the write fails rather than the program.
+file(WRITE ${WORK}/good.png "the earlier picture")
+list(JOIN cli " " line)
+expect(1 "cannot write good.png"
+       sh -c "ulimit -f 8 && trap '' XFSZ && exec ${line} render Intake.Warm intake.warm --scale 4 -o good.png")
+expect_file(good.png "the earlier picture")
+expect_files(. good.png)
+
+# An earlier run's files, and one of the user's, in the folder.
+file(MAKE_DIRECTORY ${WORK}/frames)
+foreach(name frame-0001.png frame-0009.png frame-12345.png animation.png log.txt notes.txt)
+    file(WRITE ${WORK}/frames/${name} "earlier")
+endforeach()
+expect(1 "fails_late.txt:4: \\(500, 500\\) lies on no gauge.*frames holds its frame-0001.png to frame-0002.png, no animation.png or log.txt"
+       ${cli} run ${DATA}/fails_late.txt Intake.Warm intake.warm --out frames)
+expect_files(frames frame-0001.png frame-0002.png notes.txt)
+expect_file(frames/notes.txt "earlier")
+expect(0 "frames: 6 frame\\(s\\), animation.png, log.txt"
+       ${cli} run ${DATA}/carb_heat.txt Intake.Warm intake.warm --out frames)
+expect_files(frames frame-0001.png frame-0002.png frame-0003.png frame-0004.png frame-0005.png frame-0006.png
+             animation.png log.txt notes.txt)
+
+# No name at all (through the shell: CMake drops empty arguments).
+expect(2 "-o takes a file name" sh -c "exec ${line} render Intake.Warm intake.warm -o ''")
+expect(2 "--out takes a folder name" sh -c "exec ${line} run ${DATA}/carb_heat.txt Intake.Warm intake.warm --out ''")
