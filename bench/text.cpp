@@ -2,6 +2,7 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -83,6 +84,9 @@ std::unique_ptr<GlyphSet> rasteriseGlyphs(const Font& font, double pixelHeight)
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     set->ascent = ascent * static_cast<double>(scale);
     set->lineHeight = (ascent - descent) * static_cast<double>(scale);
+    // A glyph far larger than its line is a damaged font's: not drawn (224
+    // of them at 4096 pixels a side would take gigabytes).
+    const int largest = static_cast<int>(std::min(4096.0, 8 * pixelHeight + 8));
     for (int c = 0x20; c < 0x100; ++c) {
         const uint32_t cp = fontCodePoint(static_cast<uint8_t>(c));
         if (cp == 0) continue;
@@ -93,7 +97,7 @@ std::unique_ptr<GlyphSet> rasteriseGlyphs(const Font& font, double pixelHeight)
         g.advance = advance * static_cast<double>(scale);
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetGlyphBitmapBox(&info, index, scale, scale, &x0, &y0, &x1, &y1);
-        if (x1 <= x0 || y1 <= y0 || x1 - x0 > 4096 || y1 - y0 > 4096) continue;
+        if (x1 <= x0 || y1 <= y0 || x1 - x0 > largest || y1 - y0 > largest) continue;
         g.width = x1 - x0;
         g.height = y1 - y0;
         g.left = x0;
