@@ -338,7 +338,7 @@ Gauge& Bench::add(std::string_view module, std::string_view gauge, const Placeme
     GaugeHeader* header = nullptr;
     std::string known;
     for (GaugeHeader* g : gaugesOf(m)) {
-        known += (known.empty() ? "\"" : ", \"") + boundedName(g->name) + "\"";
+        known += (known.empty() ? "" : ", ") + quoted(boundedName(g->name));
         if (boundedName(g->name) == gauge) header = g;
     }
     if (!header)
