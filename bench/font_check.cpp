@@ -28,7 +28,7 @@ struct Table {
 
 class Check {
 public:
-    Check(std::span<const uint8_t> file) : file_(file) {}
+    explicit Check(std::span<const uint8_t> file) : file_(file) {}
 
     bool run(std::string& problem);
 
