@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <map>
 
+#include <unistd.h>
+
 #include "format.h"
 #include "inspect.h"
 
@@ -69,15 +71,31 @@ double textWidth(cairo_t* cr, double size, const std::string& s, bool bold = fal
     return e.x_advance;
 }
 
-bool save(cairo_surface_t* s, const std::string& path, std::vector<std::string>& log)
+// Written beside its place under a name of this process's own, then renamed
+// over it: the picture is there whole or not at all.
+void save(cairo_surface_t* s, const std::string& path, PicturesWritten& log)
 {
-    const cairo_status_t status = cairo_surface_write_to_png(s, path.c_str());
-    log.push_back(status == CAIRO_STATUS_SUCCESS ? "wrote " + path
-                                                 : "could not write " + path + ": " + cairo_status_to_string(status));
-    return status == CAIRO_STATUS_SUCCESS;
+    const std::filesystem::path place(path);
+    const std::filesystem::path part =
+        place.parent_path() / ("." + place.filename().string() + "." + std::to_string(::getpid()) + ".part");
+    std::string failure;
+    const cairo_status_t status = cairo_surface_write_to_png(s, part.c_str());
+    if (status != CAIRO_STATUS_SUCCESS) failure = cairo_status_to_string(status);
+    std::error_code ec;
+    if (failure.empty()) {
+        std::filesystem::rename(part, place, ec);
+        if (ec) failure = ec.message();
+    }
+    if (failure.empty()) {
+        log.lines.push_back("wrote " + path);
+        return;
+    }
+    std::filesystem::remove(part, ec);
+    log.lines.push_back("could not write " + path + ": " + failure);
+    log.all = false;
 }
 
-void contactSheet(const ModuleReport& report, const PeImage& pe, const std::string& path, std::vector<std::string>& log)
+void contactSheet(const ModuleReport& report, const PeImage& pe, const std::string& path, PicturesWritten& log)
 {
     constexpr double cell = 240, pad = 14, caption = 34, title = 40;
     // Cairo draws at most 32767 pixels a side: a damaged resource tree with
@@ -151,7 +169,7 @@ std::string legendLine(const MouseRow& m, size_t row, int32_t bw, int32_t bh)
 }
 
 void hotSpots(const ModuleReport& report, const Gauge& g, const PeImage& pe, const std::string& path,
-              std::vector<std::string>& log)
+              PicturesWritten& log)
 {
     std::string why;
     std::optional<Picture> background = g.root ? bitmapPicture(pe, g.backgroundBitmap, why) : std::nullopt;
@@ -184,6 +202,9 @@ void hotSpots(const ModuleReport& report, const Gauge& g, const PeImage& pe, con
     bottom = std::min<int64_t>(bottom, reach);
     const double extent = static_cast<double>(std::max(right - left, bottom - top));
     const double scale = extent <= 120 ? 4 : extent <= 200 ? 3 : extent <= 420 ? 2 : 1;
+    // So may the background's own size, when its header is damaged: it is
+    // drawn as far as the boxes are.
+    const double faceWidth = std::clamp(bw, 0, reach32) * scale, faceHeight = std::clamp(bh, 0, reach32) * scale;
     constexpr double margin = 16, header = 58, line = 18;
     const double legend = line * (static_cast<double>(spots.size()) + 1.5) + (spots.empty() ? line : 0);
     const std::string title = "\"" + g.name + "\"  " + std::filesystem::path(report.file).filename().string();
@@ -214,7 +235,7 @@ void hotSpots(const ModuleReport& report, const Gauge& g, const PeImage& pe, con
     text(cr, margin, 52, 11, source);
 
     const double ox = margin - left * scale, oy = header + margin - top * scale;
-    checker(cr, ox, oy, bw * scale, bh * scale, 8);
+    checker(cr, ox, oy, faceWidth, faceHeight, 8);
     // The face at rest: the background, then every element that stands still
     // where it is declared (images, icons in state 0, sliders at axis value 0),
     // in drawing order. Needles, sprites and text need the host's drawing and
@@ -229,7 +250,7 @@ void hotSpots(const ModuleReport& report, const Gauge& g, const PeImage& pe, con
     };
     if (g.root) collect(collect, *g.root, 0);
     cairo_save(cr);
-    cairo_rectangle(cr, ox, oy, bw * scale, bh * scale);
+    cairo_rectangle(cr, ox, oy, faceWidth, faceHeight);
     cairo_clip(cr);
     for (const auto& [id, at] : still) {
         std::string unused;
@@ -248,7 +269,7 @@ void hotSpots(const ModuleReport& report, const Gauge& g, const PeImage& pe, con
     cairo_restore(cr);
     cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
     cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, ox - 0.5, oy - 0.5, bw * scale + 1, bh * scale + 1);
+    cairo_rectangle(cr, ox - 0.5, oy - 0.5, faceWidth + 1, faceHeight + 1);
     cairo_stroke(cr);
 
     for (size_t k = 0; k < spots.size(); ++k) {
@@ -312,13 +333,14 @@ std::string safeFileName(const std::string& text)
     return out.empty() ? "_" : out.substr(0, 96);
 }
 
-std::vector<std::string> writePictures(const ModuleReport& report, Bytes file, const std::string& folder)
+PicturesWritten writePictures(const ModuleReport& report, Bytes file, const std::string& folder)
 {
-    std::vector<std::string> log;
+    PicturesWritten log;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        log.push_back("cannot create " + folder + ": " + ec.message());
+        log.lines.push_back("cannot create " + folder + ": " + ec.message());
+        log.all = false;
         return log;
     }
     const PeImage pe = PeImage::parse(file);

@@ -12,12 +12,18 @@
 
 namespace gau {
 
+struct PicturesWritten {
+    std::vector<std::string> lines;      // one per file written or per picture that could not be
+    bool                     all = true; // every picture was written
+};
+
 // Writes the pictures of one module into `folder` (created if missing).
 // File names are built from the module's file name and the gauge names with
 // every character outside [A-Za-z0-9._-] replaced, so a name from the file
-// can never reach outside the folder. Returns one line per file written or
-// per picture that could not be made.
-std::vector<std::string> writePictures(const ModuleReport& report, Bytes file, const std::string& folder);
+// can never reach outside the folder. Each picture is written under a
+// temporary name in the folder and renamed into place when whole, so a
+// failed write leaves an earlier picture of the same name as it was.
+PicturesWritten writePictures(const ModuleReport& report, Bytes file, const std::string& folder);
 
 // The name a picture file gets for `text`.
 std::string safeFileName(const std::string& text);

@@ -452,4 +452,15 @@ SmallModule smallModule(Version version, const std::function<void(SmallModule&)>
     return m;
 }
 
+std::vector<uint8_t> withRootBitmapSize(std::vector<uint8_t> file, int32_t width, int32_t height)
+{
+    const uint8_t header[12] = {40, 0, 0, 0, 40, 0, 0, 0, 30, 0, 0, 0};
+    const auto at = std::search(file.begin(), file.end(), std::begin(header), std::end(header));
+    if (at == file.end()) throw std::logic_error("no bitmap header of 40 x 30 in the file");
+    const size_t offset = static_cast<size_t>(at - file.begin());
+    std::memcpy(file.data() + offset + 4, &width, 4);
+    std::memcpy(file.data() + offset + 8, &height, 4);
+    return file;
+}
+
 } // namespace test_image

@@ -77,4 +77,8 @@ enum class Version { v610 = 610, v700 = 700 };
 // `tweak` runs on the builder before the file is built, to change records.
 SmallModule smallModule(Version version, const std::function<void(SmallModule&)>& tweak = {});
 
+// A small module's file whose root bitmap (0x1000, 40 x 30) claims another
+// size in its header; the pixel data stays that of 40 x 30.
+std::vector<uint8_t> withRootBitmapSize(std::vector<uint8_t> file, int32_t width, int32_t height);
+
 } // namespace test_image

@@ -314,7 +314,7 @@ TEST(Inspect, DamagedFilesGiveAnErrorOrNameWhatCouldNotBeRead)
         if (r.error.empty()) {
             const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "inspect-damaged";
             std::filesystem::remove_all(folder);
-            for (const std::string& line : gau::writePictures(r, m.file, folder.string()))
+            for (const std::string& line : gau::writePictures(r, m.file, folder.string()).lines)
                 EXPECT_EQ(line.rfind("wrote ", 0), 0u) << line;
         }
     }
@@ -339,7 +339,7 @@ TEST(Inspect, AFaultRepeatedByADamagedTableIsSaidOnceWithItsCount)
     // The pictures stay within what Cairo can draw.
     const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "inspect-fan-out";
     std::filesystem::remove_all(folder);
-    const std::vector<std::string> log = gau::writePictures(r, m.file, folder.string());
+    const std::vector<std::string> log = gau::writePictures(r, m.file, folder.string()).lines;
     EXPECT_EQ(log, (std::vector<std::string>{"wrote " + (folder / "test-bitmaps.png").string(),
                                               "wrote " + (folder / "test-test.gauge-areas.png").string()}));
 }
@@ -391,7 +391,7 @@ TEST(Inspect, HostileNamesAreEscapedInBothFormatsAndInPictureFileNames)
 
     const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "inspect-pictures";
     std::filesystem::remove_all(folder);
-    const std::vector<std::string> log = gau::writePictures(r, m.file, folder.string());
+    const std::vector<std::string> log = gau::writePictures(r, m.file, folder.string()).lines;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
