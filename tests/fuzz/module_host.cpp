@@ -356,7 +356,9 @@ void GAUGE_API lookupVariable(ModuleVar* variable)
     if (!known) fail("looks up token " + std::to_string(variable->token) + ", which it does not read");
     const double answer = input->ConsumeBool() ? anyDouble() : variables[variable->token];
     variable->value = answer;
-    lookupsOfCall.push_back({variable->token, answer});
+    // Value callbacks look variables up too, at every update; only a gauge
+    // callback's lookups are kept, for its rule.
+    if (context == Context::gaugeCallback) lookupsOfCall.push_back({variable->token, answer});
 }
 
 PanelServices table;
@@ -605,9 +607,16 @@ bool load()
     return true;
 }
 
+// Everything the host keeps between operations goes back to how it was
+// before the first input, so that no input sees another's traces and a long
+// run's memory stays flat.
 void freshStart()
 {
     textBuffers.clear();
+    keyEventsOfClick.clear();
+    lookupsOfCall.clear();
+    windowToggles = 0;
+    lastWindowToggleResult = 0;
     for (Region& r : writable) std::memcpy(r.address, r.bytes.data(), r.size);
     for (GaugeState& g : gauges) {
         g.image = {};
