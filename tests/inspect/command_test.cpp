@@ -60,7 +60,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    const fs::path    folder    = fs::path(testing::TempDir()) / "inspect-command";
+    // One folder per test: ctest runs them at the same time.
+    const fs::path    folder    = fs::path(testing::TempDir()) /
+                            ("inspect-command-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     const std::string good      = (folder / "good.gau").string();
     const std::string notModule = (folder / "text.gau").string();
     const std::string directory = (folder / "a-directory.gau").string();
