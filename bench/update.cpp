@@ -4,10 +4,10 @@
 // Install walks the tree from the root, each element before its children,
 // the entries of a children list in list order, each child's whole subtree
 // before the next (depth first); that order is kept for every update and
-// drawing. It loads and converts every bitmap an element can show (a version
-// 610 icon state k shows bitmapId + 3k; a version 700 icon has the one
-// bitmap bitmapId; a sprite's window mask is bitmapId + 3 in version 610 and
-// bitmapId + 1 in version 700), attaches the root's image record, whose
+// drawing. It loads and converts every bitmap an element can show (the rule
+// is the frame's, tree_walk.h: a version 610 icon state k shows bitmapId + 3k;
+// a version 700 icon has the one bitmap bitmapId; a sprite's window mask is
+// bitmapId + 3 in version 610 and bitmapId + 1 in version 700), attaches the root's image record, whose
 // size is the gauge's displayed size, and provides each text field's buffer.
 //
 // Update visits the elements in tree order. For each it refreshes the
@@ -36,6 +36,7 @@
 #include "error.h"
 #include "host.h"
 #include "trig.h"
+#include "tree_walk.h"
 
 namespace bench::detail {
 namespace {
@@ -88,7 +89,7 @@ void installElement(Instance& instance, ElementState& s)
 {
     LoadedModule& module = *instance.module;
     ElementHeader* e = s.element;
-    const bool v700 = instance.header->version == 700;
+    const uint32_t version = instance.header->version;
     readFailures(s);
     switch (e->kind) {
     case staticImageKind:
@@ -111,12 +112,13 @@ void installElement(Instance& instance, ElementState& s)
         const uint32_t states = std::max<uint32_t>(elementAs<Icon>(e)->stateCount, 1);
         if (states > maxStates)
             throw Error(instance.label() + ": an icon of " + std::to_string(states) + " states");
-        for (uint32_t k = 0; k < (v700 ? 1 : states); ++k) s.states.push_back(&module.bitmap(e->bitmapId + 3 * k));
+        for (uint32_t k = 0; k < walk::iconBitmapCount(states, version); ++k)
+            s.states.push_back(&module.bitmap(walk::iconStateBitmap(e->bitmapId, k)));
         break;
     }
     case spriteKind:
         s.bitmap = &module.bitmap(e->bitmapId);
-        s.mask = &module.bitmap(e->bitmapId + (v700 ? 1 : 3));
+        s.mask = &module.bitmap(walk::spriteMaskBitmap(e->bitmapId, version));
         break;
     case stringKind: {
         const StringElement* t = elementAs<StringElement>(e);

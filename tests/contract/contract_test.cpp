@@ -18,6 +18,7 @@
 
 #include "gauge_module.h"
 #include "loaded_gauges.h"
+#include "tree_walk.h"
 
 #ifndef GAUGE_DIR
 #error "GAUGE_DIR names the folder of the built modules"
@@ -139,23 +140,6 @@ TEST_P(Module, ListsOneOrTwoGaugesWithCompleteHeaders)
     }
 }
 
-// Every bitmap an element asks for: its own, the other states of a version
-// 610 icon, the window mask of a sprite.
-std::vector<uint32_t> bitmapsOf(ElementHeader* e, uint32_t version)
-{
-    switch (e->kind) {
-    case stringKind: return {};
-    case iconKind: {
-        std::vector<uint32_t> ids = {e->bitmapId};
-        uint32_t states = elementAs<Icon>(e)->stateCount;
-        for (uint32_t k = 1; version == 610 && k < states; ++k) ids.push_back(e->bitmapId + 3 * k);
-        return ids;
-    }
-    case spriteKind: return {e->bitmapId, e->bitmapId + (version == 610 ? 3u : 1u)};
-    default: return {e->bitmapId};
-    }
-}
-
 TEST_P(Module, ElementTreesAreWellFormedAndEveryBitmapIsDrawn)
 {
     std::set<uint32_t> used;
@@ -193,10 +177,10 @@ TEST_P(Module, ElementTreesAreWellFormedAndEveryBitmapIsDrawn)
                     EXPECT_EQ(elementAs<Icon>(e)->valueCallback, nullptr);
                 }
             }
-            for (uint32_t id : bitmapsOf(e, g->version)) {
+            walk::forEachBitmap(e, g->version, [&](uint32_t id) {
                 used.insert(id);
                 EXPECT_EQ(bitmaps_.count(id), 1u) << "bitmap 0x" << std::hex << id << " is drawn";
-            }
+            });
             if (e == g->elements[0] && bitmaps_.count(e->bitmapId)) {
                 EXPECT_EQ(elementAs<StaticImage>(e)->image, nullptr) << "the host attaches the image";
             }

@@ -1,9 +1,13 @@
 // The frame: service routines of both header versions, forwarding each
-// gauge's own root to the panel services, and the list-position operations.
+// gauge's own root to the panel services, the list-position operations,
+// and which bitmaps an element shows.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "gauge_module.h"
 #include "recording_services.h"
+#include "tree_walk.h"
 
 namespace {
 
@@ -218,3 +222,34 @@ TEST(ImageFlagsAt, DoNothingWhereTheChainEnds)
 }
 
 } // namespace
+
+TEST(ForEachBitmap, TheBitmapsEachKindShowsInEachVersion)
+{
+    struct {
+        ElementKind           kind;
+        uint32_t              version;
+        uint32_t              stateCount;
+        std::vector<uint32_t> expected;
+        const char*           why;
+    } cases[] = {
+        {iconKind, 610, 3, {0x1000, 0x1003, 0x1006}, "a 610 icon's state k shows bitmapId + 3k"},
+        {iconKind, 700, 3, {0x1000}, "a 700 icon has the one bitmap whatever its states"},
+        {iconKind, 610, 0, {0x1000}, "no states still shows the one bitmap"},
+        {iconKind, 611, 2, {0x1000, 0x1003}, "a version other than 700 reads as 610"},
+        {spriteKind, 610, 0, {0x1000, 0x1003}, "the texture, then a 610 sprite's window mask"},
+        {spriteKind, 700, 0, {0x1000, 0x1001}, "a 700 sprite's window mask is the next bitmap"},
+        {stringKind, 610, 0, {}, "a text field draws characters, no bitmap"},
+        {staticImageKind, 700, 0, {0x1000}, "the background"},
+        {needleKind, 610, 0, {0x1000}, "a needle"},
+        {sliderKind, 700, 0, {0x1000}, "a slider"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        // An icon's record under every kind: the rule reads the header and, of
+        // an icon, its state count.
+        Icon element = {.header = {.kind = c.kind, .bitmapId = 0x1000}, .stateCount = c.stateCount};
+        std::vector<uint32_t> shown;
+        walk::forEachBitmap(&element.header, c.version, [&](uint32_t id) { shown.push_back(id); });
+        EXPECT_EQ(shown, c.expected);
+    }
+}

@@ -145,19 +145,6 @@ std::vector<ElementHeader*> elementsOf(GaugeHeader* header)
     return out;
 }
 
-// The bitmaps an element shows: its own, the other states of a version 610
-// icon, a sprite's window mask.
-std::vector<uint32_t> bitmapIds(ElementHeader* e, uint32_t version)
-{
-    if (e->kind == stringKind) return {};
-    std::vector<uint32_t> ids = {e->bitmapId};
-    if (e->kind == iconKind && version == 610) {
-        for (uint32_t k = 1; k < elementAs<Icon>(e)->stateCount; ++k) ids.push_back(e->bitmapId + 3 * k);
-    }
-    if (e->kind == spriteKind) ids.push_back(e->bitmapId + (version == 610 ? 3 : 1));
-    return ids;
-}
-
 void GAUGE_API sQuery(ElementHeader*) {}
 void GAUGE_API sInitialize(ElementHeader*) {}
 void GAUGE_API sGenerate(ElementHeader*, uint32_t) {}
@@ -168,11 +155,11 @@ void GAUGE_API sInstall(ElementHeader* root, uint32_t)
     elementAs<StaticImage>(root)->image = &p.image;
     if (p.instances++ > 0) return; // the second instance shares the records
     for (ElementHeader* e : elementsOf(p.header)) {
-        for (uint32_t id : bitmapIds(e, p.header->version)) {
+        walk::forEachBitmap(e, p.header->version, [&](uint32_t id) {
             win32::Resource found = FindResourceA(module, win32::intResource(id), win32::intResource(win32::bitmapType));
             p.bitmaps.push_back(found ? static_cast<const uint8_t*>(LockResource(LoadResource(module, found))) : nullptr);
             p.bitmapSizes.push_back(found ? SizeofResource(module, found) : 0);
-        }
+        });
         if (e->kind == stringKind) {
             StringElement* s = elementAs<StringElement>(e);
             s->textBuffer = static_cast<char*>(std::calloc(s->characterCount + 1, 1));

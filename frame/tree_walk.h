@@ -1,9 +1,11 @@
-// How a stand-in host runs a gauge's element tree at an update, shared by the
-// module fuzzers and the Wine soak test: every element before its children,
-// the entries of a children list in order; at each element its bindings are
-// refreshed, then the value callbacks of its header's version are called
-// (version 610 callbacks get the binding, version 700 callbacks the
-// element).
+// The host's side of a gauge's element tree, written once for every reader of
+// the records. The walk, as a stand-in host runs it at an update (the module
+// fuzzers, the Wine soak): every element before its children, the entries of
+// a children list in order; at each element its bindings are refreshed, then
+// the value callbacks of its header's version are called (version 610
+// callbacks get the binding, version 700 callbacks the element). And which
+// bitmaps each element shows (also the bench and the contract suite). Header
+// only, with nothing but the records, so that every build can use it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,40 @@
 #include "elements.h"
 
 namespace walk {
+
+// The bitmaps of an element, by header version (any version but 700 reads as
+// 610). An icon in state k shows bitmapId + 3k in version 610, and a version
+// 700 icon has the one bitmap bitmapId whatever its state; a sprite's window
+// mask is bitmapId + 3 in version 610 and bitmapId + 1 in version 700.
+constexpr uint32_t iconBitmapCount(uint32_t stateCount, uint32_t version)
+{
+    return version == 700 ? 1 : stateCount > 1 ? stateCount : 1;
+}
+constexpr uint32_t iconStateBitmap(uint32_t bitmapId, uint32_t state) { return bitmapId + 3 * state; }
+constexpr uint32_t spriteMaskBitmap(uint32_t bitmapId, uint32_t version)
+{
+    return bitmapId + (version == 700 ? 1 : 3);
+}
+
+// each(id) for every bitmap an element shows: none for a text field, every
+// state of an icon, a sprite's texture and then its mask, otherwise the one.
+template <class Each>
+void forEachBitmap(ElementHeader* e, uint32_t version, Each&& each)
+{
+    switch (e->kind) {
+    case stringKind: break;
+    case iconKind: {
+        const uint32_t count = iconBitmapCount(elementAs<Icon>(e)->stateCount, version);
+        for (uint32_t k = 0; k < count; ++k) each(iconStateBitmap(e->bitmapId, k));
+        break;
+    }
+    case spriteKind:
+        each(e->bitmapId);
+        each(spriteMaskBitmap(e->bitmapId, version));
+        break;
+    default: each(e->bitmapId); break;
+    }
+}
 
 // The slot a callback serves: 0 for a needle's, icon's or text field's
 // source and for a slider's or sprite's x axis; 1 the y axis; 2 the angle.
