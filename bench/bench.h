@@ -37,6 +37,8 @@ struct GaugeImportEntry;
 
 namespace bench {
 
+class Font;
+
 namespace detail {
 struct Host;
 struct Instance;
@@ -49,6 +51,8 @@ struct Options {
     std::string gaugeDir = {};
     // Monospaced TrueType font for text fields; empty: see findFont (text.h).
     std::string fontPath = {};
+    // The font itself, already read (the page has no files); wins over fontPath.
+    std::shared_ptr<const Font> font = {};
 };
 
 // Where a gauge stands on the panel and the size it is shown at, in panel

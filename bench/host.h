@@ -34,6 +34,11 @@ public:
 std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module);
 // ../gauges beside the running program.
 std::string defaultGaugeDir();
+#if defined(__wasm__)
+// The bytes of a module's bitmap, handed over by the page before the module is
+// opened (loader_wasm.cpp).
+void provideBitmap(std::string_view module, uint32_t id, std::vector<uint8_t> bytes);
+#endif
 
 struct LoadedModule {
     std::string name;

@@ -82,6 +82,7 @@ LoadedModule& Host::module(std::string_view name)
 
 const Font& Host::textFont()
 {
+    if (!font) font = options.font;
     if (!font) {
         std::string tried;
         const std::string path = findFont(options.fontPath, tried);

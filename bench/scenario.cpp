@@ -194,9 +194,11 @@ RunResult runScenario(Bench& bench, const Scenario& scenario, const RunOptions& 
     bool pointerDown = false;
     auto capture = [&] {
         bench.update();
-        const std::vector<uint8_t> png = encodePng(bench.render(options.background));
+        const Image picture = bench.render(options.background);
         ++frames;
+        if (options.onFrame) options.onFrame(picture);
         if (writing) {
+            const std::vector<uint8_t> png = encodePng(picture);
             writeFile(options.outDir + "/" + frameName(frames), png);
             animation->write(encoder.add(png));
         }

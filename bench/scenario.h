@@ -29,6 +29,7 @@ namespace bench {
 
 class Bench;
 class Gauge;
+struct Image;
 
 struct ScenarioEvent {
     enum class Kind { set, lights, fail, press, move, release, click, wait, frame, hold, ramp };
@@ -63,6 +64,9 @@ struct RunOptions {
     int delayMs = 100;             // per frame of the animation
     uint32_t background = 0;       // RGBA under the gauges
     std::function<void(int done, int total)> progress;
+    // Each captured frame as it is drawn, for a caller that keeps frames in
+    // memory; with no outDir nothing is written.
+    std::function<void(const Image& frame)> onFrame = {};
 };
 
 struct RunResult {

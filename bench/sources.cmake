@@ -8,6 +8,7 @@ set(GAUGE_BENCH_SOURCES
     exercise.cpp
     font_check.cpp
     layer_cache.cpp
+    layout.cpp
     loading.cpp
     masked_sprite.cpp
     mouse.cpp
@@ -27,6 +28,11 @@ set(GAUGE_BENCH_SOURCES
     words.cpp)
 if(WIN32)
     list(APPEND GAUGE_BENCH_SOURCES loader_win32.cpp)
+elseif(GAUGE_WASM)
+    # The page lays panels out itself (web/api.cpp): a panel folder on disk,
+    # read through std::filesystem, has no place there.
+    list(REMOVE_ITEM GAUGE_BENCH_SOURCES panel_window.cpp)
+    list(APPEND GAUGE_BENCH_SOURCES loader_wasm.cpp)
 else()
     list(APPEND GAUGE_BENCH_SOURCES loader_posix.cpp)
 endif()

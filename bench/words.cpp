@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace bench {
 
@@ -81,8 +83,22 @@ bool readDouble(std::string_view s, double& value)
         return true;
     }
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+#if defined(__wasm__)
+    // The wasm32 libc++ has no floating-point from_chars. strtod (correctly
+    // rounded in the WASI C library) reads the same decimal numbers once
+    // everything it reads beyond them (spaces, a sign of +, hexadecimal,
+    // words) is turned away first.
+    if (s.empty() || s[0] == '+') return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return false;
+    const std::string copy(s);
+    char* end = nullptr;
+    value = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && value - value == 0;
+#else
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     return !s.empty() && ec == std::errc() && end == s.data() + s.size() && value - value == 0;
+#endif
 }
 
 std::string quoted(std::string_view text)

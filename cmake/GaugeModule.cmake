@@ -7,6 +7,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/ModuleList.cmake)
 # bitmaps.
 #   native:  gauges/<Module>.so with its bitmaps drawn into gauges/<Module>/,
 #            plus <Module>_code, the module's objects for the unit tests;
+#   wasm:    gauges/<Module>.wasm, a side module exporting Linkage and
+#            ImportTable, loaded by the page into the bench core's memory;
 #   Windows: gauges/<Module>.gau, a PE32 DLL exporting Linkage and ImportTable
 #            only, carrying the bitmaps and a version resource.
 # Its unit tests, tests/modules/<Module>_test.cpp, are built when present (the
@@ -22,6 +24,11 @@ function(add_gauge_module name)
     endif()
     if(NOT art_sources)
         message(FATAL_ERROR "${name} has no artwork: write modules/${name}/art/art.cpp (docs/adding-a-module.md)")
+    endif()
+
+    if(GAUGE_WASM)
+        gauge_side_module(${name} ${id} ${dir} ${sources})
+        return()
     endif()
 
     add_library(${id}_code OBJECT ${sources})
@@ -113,4 +120,30 @@ function(add_gauge_module name)
         target_link_libraries(${id}_test PRIVATE ${id}_code gauge_frame recording_services GTest::gtest_main)
         gtest_discover_tests(${id}_test DISCOVERY_TIMEOUT 30)
     endif()
+endfunction()
+
+# The WebAssembly twin of a module: its sources and the frame's, compiled as
+# position-independent code against the WASI headers and linked into a side
+# module of its own, so that every module keeps its own Linkage, ImportTable,
+# hooks and state as the .gau files do. Link-time optimisation keeps wasm-ld 14
+# from importing and exporting the hidden template routines of the frame.
+set(GAUGE_SIDE_MODULE_OPTIONS --target=wasm32-unknown-emscripten -nostdinc++
+    "SHELL:-isystem /usr/lib/llvm-14/include/wasm32-wasi/c++/v1" "SHELL:-isystem /usr/include/wasm32-wasi"
+    -fPIC -mbulk-memory -flto -fvisibility=hidden -fvisibility-inlines-hidden
+    -fno-exceptions -fno-rtti -O2)
+function(gauge_side_module name id dir)
+    set(frame_dir ${PROJECT_SOURCE_DIR}/frame)
+    add_library(${id}_code OBJECT ${ARGN} ${frame_dir}/gauge_module.cpp ${frame_dir}/elements.cpp)
+    target_include_directories(${id}_code PRIVATE ${dir} ${frame_dir})
+    target_compile_options(${id}_code PRIVATE ${GAUGE_SIDE_MODULE_OPTIONS})
+    set(out ${CMAKE_BINARY_DIR}/gauges/${name}.wasm)
+    add_custom_command(OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/gauges
+        COMMAND ${GAUGE_WASM_LD} --experimental-pic -shared -Bsymbolic --lto-O2 -o ${out} $<TARGET_OBJECTS:${id}_code>
+        DEPENDS ${id}_code $<TARGET_OBJECTS:${id}_code>
+        COMMAND_EXPAND_LISTS
+        COMMENT "Linking the side module ${name}.wasm")
+    add_custom_target(${id} ALL DEPENDS ${out})
+    set_property(GLOBAL APPEND PROPERTY GAUGE_MODULES ${name})
+    set_property(GLOBAL APPEND PROPERTY GAUGE_MODULE_TARGETS ${id})
 endfunction()

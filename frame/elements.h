@@ -214,7 +214,7 @@ ElementHeader* elementAt(ElementHeader* root, uint32_t position);
 void setImageFlagsAt(ElementHeader* root, uint32_t position, uint32_t mask);
 void clearImageFlagsAt(ElementHeader* root, uint32_t position, uint32_t mask);
 
-#if defined(_WIN32) && !defined(_WIN64)
+#if defined(GAUGE_LAYOUT32_BUILD)
 // The 32-bit layout is the contract with the simulator (layout32.h).
 static_assert(hostRunWords == layout32::hostRunWords);
 

@@ -67,7 +67,7 @@ struct GaugeLinkage {
     GaugeHeader* gauges[3]    = {}; // ends at the first null entry
 };
 
-#if defined(_WIN32) && !defined(_WIN64)
+#if defined(GAUGE_LAYOUT32_BUILD)
 static_assert(sizeof(GaugeImportEntry) == layout32::GaugeImportEntry::size);
 static_assert(offsetof(GaugeImportEntry, services) == layout32::GaugeImportEntry::services);
 static_assert(sizeof(GaugeHeader) == layout32::GaugeHeader::size);

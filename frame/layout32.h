@@ -9,6 +9,12 @@
 
 #include <cstdint>
 
+// Builds whose records have this layout and check it: 32-bit Windows and
+// 32-bit WebAssembly.
+#if (defined(_WIN32) && !defined(_WIN64)) || defined(__wasm32__)
+#define GAUGE_LAYOUT32_BUILD 1
+#endif
+
 namespace layout32 {
 
 // Length of every run of host-owned words whose length the records leave open.

@@ -58,7 +58,7 @@ constexpr uint32_t clickFlag  = 0x20000000; // a click makes the area respond on
 constexpr uint32_t repeatFlag = 0x00200000; // ... and again while the button is held
 constexpr uint32_t dragFlag   = 0x00800000; // ... and at every move with the button held
 
-#if defined(_WIN32) && !defined(_WIN64)
+#if defined(GAUGE_LAYOUT32_BUILD)
 static_assert(sizeof(MouseArea) == layout32::MouseArea::size);
 static_assert(offsetof(MouseArea, areaKind)      == layout32::MouseArea::areaKind);
 static_assert(offsetof(MouseArea, box)           == layout32::MouseArea::box);
