@@ -1,0 +1,524 @@
+// The page: the sample panel (or a person's own panel file, or one gauge)
+// live on the bench core, driven by the mouse and the controls beside it.
+// window.panelPage is what the browser tests and the benchmark drive.
+'use strict';
+
+(function () {
+  const { Core, CoreRefusal, CoreFault, compileAll, unpackAssets } = window.GaugeCore;
+  const $ = (id) => document.getElementById(id);
+  const galleryBackground = [52, 58, 56];
+  const liveRate = 18; // panel updates a second, as the simulator's panel
+  const flightRate = 10; // frames a second of the preview flight, as its animation
+
+  // Cursor shapes behind the simulator's cursor numbers.
+  const cursors = { 1: 'n-resize', 2: 's-resize', 3: 'w-resize', 4: 'e-resize', 5: 'pointer', 6: 'crosshair', 7: 'grab' };
+
+  let files, compiled, core;
+  let variables = [];     // {name, token, meaning}
+  let panelText, panelName;
+  let view = { kind: 'panel' }; // or {kind: 'gauge', module, gauge}
+  let scale = 1, scaleChoice = '1';
+  let main = null, win57 = null; // {id, info, picture: ImageData, canvas}
+  let logFrom = 0, logLines = [];
+  let pointerDown = false;
+  let flight = null;      // {events, at, left, frames, total}
+  let timer = null;
+
+  const rgba = (r, g, b) => (r | g << 8 | b << 16 | 255 << 24) >>> 0;
+
+  // ---- benches ---------------------------------------------------------------
+
+  // The ident of each window section (the reader passes ident over): for
+  // window 57, shown as its own panel when a gauge opens it.
+  function identSections(text) {
+    const found = {};
+    let section = null, index = -1;
+    for (const line of text.split(/\r?\n/)) {
+      const s = /^\s*\[\s*window(\d+)\s*\]/i.exec(line);
+      if (s) { section = s[1]; ++index; continue; }
+      if (/^\s*\[/.test(line)) { section = null; continue; }
+      const m = /^\s*ident\s*=\s*(\d+)/i.exec(line);
+      if (section !== null && m) found[m[1]] = index;
+    }
+    return found;
+  }
+
+  function haveList() { return Object.keys(compiled.modules).join('\n'); }
+
+  function newBench(canvas) {
+    return { id: core.x.web_bench_new(), info: null, canvas, boxes: [] };
+  }
+
+  function layOutPanel(b, window, atScale) {
+    const panel = core.json('web_panel', b.id, core.bytes(new TextEncoder().encode(panelText)), core.str(panelName),
+                            window, atScale, core.str(haveList()));
+    b.boxes = panel.gauges.filter((g) => !g.placed);
+    b.panel = panel;
+    return panel;
+  }
+
+  function values() {
+    const kept = {};
+    if (main) for (const v of variables) kept[v.token] = core.x.web_get(main.id, v.token);
+    return kept;
+  }
+
+  // Lays the view out afresh at the current scale; the variables keep their
+  // values, the modules their state.
+  function layOut() {
+    const kept = values();
+    for (const b of [main, win57]) if (b) core.x.web_bench_delete(b.id);
+    main = newBench($('panel'));
+    win57 = null;
+    if (view.kind === 'panel') {
+      layOutPanel(main, 0, scale);
+      const w = identSections(panelText)['57'];
+      if (w !== undefined && w > 0) {
+        win57 = newBench($('panel57'));
+        layOutPanel(win57, w, scale);
+      }
+    } else {
+      core.x.web_background(main.id, rgba(...galleryBackground));
+      if (core.call('web_add', main.id, core.str(view.module), core.str(view.gauge), 0, 0, 0, 0, scale) < 0)
+        throw new CoreRefusal(core.text());
+    }
+    for (const [token, value] of Object.entries(kept)) setVariable(+token, value);
+    for (const b of [main, win57]) if (b) b.info = core.json('web_info', b.id);
+    logFrom = 0;
+    buildControls();
+    draw();
+  }
+
+  function restart() {
+    pointerDown = false;
+    main = win57 = null;
+    core = new Core(compiled, files);
+    logLines = [];
+    $('log').textContent = '';
+    layOut();
+  }
+
+  // A fault of the core: shown, and a fresh core started.
+  function guarded(action) {
+    try {
+      return action();
+    } catch (e) {
+      if (!(e instanceof CoreFault)) throw e;
+      status('The bench stopped: ' + e.message + ' (started afresh)');
+      restart();
+    }
+  }
+
+  // ---- the simulator's side ------------------------------------------------------
+
+  function setVariable(token, value) {
+    for (const b of [main, win57]) if (b) core.x.web_set(b.id, token, value);
+  }
+
+  // One panel update; window 57 sees the main panel's variables.
+  function update() {
+    core.x.web_update(main.id);
+    if (win57) {
+      for (const t of win57.info.gauges.flatMap((g) => g.tokens)) core.x.web_set(win57.id, t, core.x.web_get(main.id, t));
+      core.x.web_update(win57.id);
+    }
+  }
+
+  // ---- drawing ---------------------------------------------------------------------
+
+  function drawBench(b) {
+    const p = core.x.web_render(b.id), w = core.x.web_width(b.id), h = core.x.web_height(b.id);
+    const bytes = new Uint8ClampedArray(core.x.memory.buffer, p, w * h * 4);
+    if (b.canvas.width !== w || b.canvas.height !== h) { b.canvas.width = w; b.canvas.height = h; }
+    if (!b.image || b.image.width !== w || b.image.height !== h) b.image = new ImageData(w, h);
+    b.image.data.set(bytes);
+    b.lastPixels = b.image.data;
+    const ctx = b.canvas.getContext('2d');
+    ctx.putImageData(b.image, 0, 0);
+    // Lines naming modules the page does not have: labelled boxes.
+    ctx.font = '11px sans-serif';
+    for (const g of b.boxes) {
+      const bw = g.width || Math.round(100 * scale), bh = g.height || bw;
+      ctx.fillStyle = '#46504d';
+      ctx.fillRect(g.x, g.y, bw, bh);
+      ctx.strokeStyle = '#c9c9a0';
+      ctx.strokeRect(g.x + 0.5, g.y + 0.5, bw - 1, bh - 1);
+      ctx.fillStyle = '#eee';
+      ctx.fillText(`${g.module}!${g.gauge}`, g.x + 4, g.y + 14, bw - 8);
+      ctx.fillText(`line ${g.line}: module not on this page`, g.x + 4, g.y + 28, bw - 8);
+    }
+  }
+
+  function drawOverlay() {
+    const c = $('areas');
+    c.width = main.canvas.width;
+    c.height = main.canvas.height;
+    const ctx = c.getContext('2d');
+    if (!$('overlay').checked) return;
+    ctx.lineWidth = 1;
+    for (const g of main.info.gauges)
+      for (const a of g.areas) {
+        ctx.fillStyle = a.flags & 0x00800000 ? 'rgba(80,160,255,0.25)' : a.flags & 0x00200000 ? 'rgba(255,200,60,0.25)' : 'rgba(90,255,120,0.25)';
+        ctx.strokeStyle = '#fff';
+        ctx.fillRect(g.x + a.x, g.y + a.y, a.width, a.height);
+        ctx.strokeRect(g.x + a.x + 0.5, g.y + a.y + 0.5, a.width - 1, a.height - 1);
+      }
+  }
+
+  function draw() {
+    drawBench(main);
+    drawOverlay();
+    const open = win57 && main.info && isOpen(57);
+    $('window57').hidden = !open;
+    if (open) drawBench(win57);
+    refreshLog();
+    refreshControls();
+  }
+
+  // The gauges toggle windows from their mouse areas: looked up after presses.
+  let infoStale = false;
+  function isOpen(window) {
+    if (infoStale) for (const b of [main, win57]) if (b) b.info = core.json('web_info', b.id);
+    infoStale = false;
+    // A window is open when the last toggle of either panel left it open.
+    return !!(main.info.windows[window] || (win57 && win57.info.windows[window]));
+  }
+
+  // ---- the log -----------------------------------------------------------------------
+
+  function refreshLog() {
+    const count = core.call('web_log', main.id, logFrom);
+    const fresh = core.text().split('\n').filter((l) => /key event|panel window/.test(l));
+    logFrom = count;
+    if (!fresh.length) return;
+    logLines.push(...fresh);
+    const log = $('log');
+    log.textContent = logLines.slice(-400).join('\n');
+    log.scrollTop = log.scrollHeight;
+  }
+
+  // ---- controls --------------------------------------------------------------------
+
+  function buildControls() {
+    const tokens = new Set(), keys = new Set();
+    for (const b of [main, win57])
+      if (b) for (const g of b.info.gauges) { g.tokens.forEach((t) => tokens.add(t)); g.failures.forEach((k) => keys.add(k)); }
+    tokens.delete(10); // the panel lights have their own switch
+    const box = $('variables');
+    box.textContent = '';
+    for (const t of [...tokens].sort((a, b) => a - b)) {
+      const v = variables.find((x) => x.token === t) || { name: `token ${t}`, token: t, meaning: '' };
+      const label = document.createElement('label');
+      label.title = `token ${t}`;
+      const input = document.createElement('input');
+      input.type = 'number';
+      input.step = 'any';
+      input.dataset.token = t;
+      input.addEventListener('change', () => guarded(() => { setVariable(t, +input.value); if (!timer) { draw(); } }));
+      label.append(v.name, input);
+      const meaning = document.createElement('small');
+      meaning.textContent = v.meaning;
+      box.append(label, meaning);
+    }
+    const fails = $('failures');
+    fails.textContent = '';
+    for (const k of [...keys].sort((a, b) => a - b)) {
+      const label = document.createElement('label');
+      const input = document.createElement('input');
+      input.type = 'checkbox';
+      input.dataset.key = k;
+      input.addEventListener('change', () => guarded(() => {
+        for (const b of [main, win57]) if (b) core.x.web_fail(b.id, k, input.checked ? 1 : 0);
+        draw();
+      }));
+      label.append(input, ` failure ${k}`);
+      fails.append(label, document.createElement('br'));
+    }
+  }
+
+  function refreshControls() {
+    for (const input of $('variables').querySelectorAll('input')) {
+      if (document.activeElement === input) continue;
+      const v = core.x.web_get(main.id, +input.dataset.token);
+      input.value = Number.isFinite(v) ? +v.toPrecision(8) : '';
+    }
+    $('lights').checked = core.x.web_get(main.id, 10) !== 0;
+  }
+
+  // ---- the pointer ------------------------------------------------------------------
+
+  function pointOf(e, canvas) {
+    const r = canvas.getBoundingClientRect();
+    return [Math.floor((e.clientX - r.left) * canvas.width / r.width), Math.floor((e.clientY - r.top) * canvas.height / r.height)];
+  }
+
+  // Pointer events carry fractional positions (mouse events whole CSS
+  // pixels), so a point lands on the same panel pixel at any page offset; the
+  // canvas captures the pointer from a press on, so a drag follows it off the
+  // gauge and off the panel.
+  function wirePointer(which) {
+    const canvas = which === 'main' ? $('panel') : $('panel57');
+    const bench = () => (which === 'main' ? main : win57);
+    canvas.addEventListener('pointerdown', (e) => guarded(() => {
+      if (e.button !== 0 || !bench()) return;
+      e.preventDefault();
+      canvas.setPointerCapture(e.pointerId);
+      const [x, y] = pointOf(e, canvas);
+      core.x.web_press(bench().id, x, y);
+      pointerDown = bench();
+      infoStale = true;
+      draw();
+    }));
+    canvas.addEventListener('pointermove', (e) => guarded(() => {
+      if (!bench()) return;
+      const [x, y] = pointOf(e, canvas);
+      if (pointerDown === bench()) {
+        core.x.web_move(bench().id, x, y);
+        if (!timer) draw();
+      }
+      canvas.style.cursor = cursors[core.x.web_cursor(bench().id, x, y)] || 'default';
+    }));
+    const up = (e) => guarded(() => {
+      if (e.button !== 0 || pointerDown !== bench()) return;
+      core.x.web_release(bench().id);
+      pointerDown = false;
+      draw();
+    });
+    canvas.addEventListener('pointerup', up);
+    canvas.addEventListener('pointercancel', up);
+  }
+
+  // ---- running ------------------------------------------------------------------------
+
+  function stopTimer() { if (timer) clearInterval(timer); timer = null; }
+
+  function startLive() {
+    stopTimer();
+    if (!$('live').checked) return;
+    timer = setInterval(() => guarded(() => { update(); draw(); }), 1000 / liveRate);
+  }
+
+  // The preview flight, played by the bench's own scenario events: each step
+  // runs the events up to the next captured frame.
+  function flightStep() {
+    if (!flight) startFlight();
+    const events = flight.events;
+    while (flight.at < events.length) {
+      const e = events[flight.at];
+      if (['frame', 'hold', 'ramp'].includes(e.kind)) {
+        const k = e.count - flight.left;
+        if (e.kind === 'ramp') {
+          const t = e.count === 1 ? 1 : k / (e.count - 1);
+          setVariable(e.token, k === e.count - 1 ? e.last : e.value + (e.last - e.value) * t);
+        }
+        update();
+        if (--flight.left === 0) { ++flight.at; flight.left = nextCount(); }
+        ++flight.frames;
+        draw();
+        $('flightPosition').textContent = `frame ${flight.frames} of ${flight.total}, line ${e.line}`;
+        return true;
+      }
+      runEvent(e);
+      ++flight.at;
+      flight.left = nextCount();
+    }
+    $('flightPosition').textContent = `end of the flight (${flight.frames} frames)`;
+    flight = null;
+    return false;
+  }
+
+  function nextCount() { return flight.at < flight.events.length ? flight.events[flight.at].count : 0; }
+
+  function runEvent(e) {
+    const id = main.id;
+    switch (e.kind) {
+      case 'set': setVariable(e.token, e.value); break;
+      case 'lights': setVariable(10, e.on ? 1 : 0); break;
+      case 'fail': core.x.web_fail(id, e.key, e.on ? 1 : 0); break;
+      case 'press': core.x.web_press(id, e.x, e.y); infoStale = true; break;
+      case 'click': core.x.web_press(id, e.x, e.y); core.x.web_release(id); infoStale = true; break;
+      case 'move': core.x.web_move(id, e.x, e.y); break;
+      case 'release': core.x.web_release(id); break;
+      case 'wait': for (let k = 0; k < e.count; ++k) update(); break;
+    }
+  }
+
+  function startFlight() {
+    stopTimer();
+    view = { kind: 'panel' };
+    panelText = new TextDecoder().decode(files['panel.cfg']);
+    panelName = 'panel.cfg';
+    $('view').value = 'panel';
+    chooseScale('2');
+    restart();
+    const events = core.json('web_scenario', core.bytes(files['preview-flight.txt']), core.str('preview-flight.txt'));
+    const total = events.filter((e) => ['frame', 'hold', 'ramp'].includes(e.kind)).reduce((n, e) => n + e.count, 0);
+    flight = { events, at: 0, left: events.length ? events[0].count : 0, frames: 0, total };
+  }
+
+  function play() {
+    stopTimer();
+    if (!flight) startFlight();
+    timer = setInterval(() => guarded(() => { if (!flightStep()) { stopTimer(); startLive(); } }), 1000 / flightRate);
+  }
+
+  // ---- scale and view -------------------------------------------------------------
+
+  function fitScale() {
+    const w = main && main.panel ? main.panel.width / scale : 650, h = main && main.panel ? main.panel.height / scale : 260;
+    const room = $('stage').clientWidth - 8, roomHeight = window.innerHeight - 160;
+    return Math.max(0.1, Math.min(16, Math.min(room / w, roomHeight / h)));
+  }
+
+  function chooseScale(choice) {
+    scaleChoice = choice;
+    $('scale').value = choice;
+    $('customScale').hidden = choice !== 'custom';
+    scale = choice === 'fit' ? fitScale() : choice === 'custom' ? Math.max(0.1, Math.min(16, +$('customScale').value || 1)) : +choice;
+  }
+
+  function buildViewList() {
+    const list = $('view');
+    list.textContent = '';
+    list.append(new Option('the panel', 'panel'));
+    const probe = core.x.web_bench_new();
+    for (const module of Object.keys(compiled.modules).sort()) {
+      core.call('web_gauge_names', probe, core.str(module));
+      for (const gauge of core.text().split('\n').filter(Boolean))
+        list.append(new Option(`${module}!${gauge} alone`, `${module}!${gauge}`));
+    }
+    core.x.web_bench_delete(probe);
+  }
+
+  function chooseView(value) {
+    flight = null;
+    if (value === 'panel') view = { kind: 'panel' };
+    else { const [module, gauge] = value.split('!'); view = { kind: 'gauge', module, gauge }; }
+    $('view').value = value;
+    guarded(layOut);
+  }
+
+  // ---- a person's panel file --------------------------------------------------------
+
+  // Read and laid out first in a throwaway core: the reader refuses a bad file
+  // by the bench's error, which ends that core's run; the live core only
+  // lays out what the throwaway one took.
+  function loadPanel(text, name) {
+    const probe = new Core(compiled, files);
+    const shown = $('panelError');
+    try {
+      const b = probe.x.web_bench_new();
+      probe.json('web_panel', b, probe.bytes(new TextEncoder().encode(text)), probe.str(name), 0, scale, probe.str(haveList()));
+      probe.x.web_update(b);
+      probe.x.web_render(b);
+    } catch (e) {
+      if (!(e instanceof CoreRefusal || e instanceof CoreFault)) throw e;
+      const context = e instanceof CoreFault ? probe.text() : '';
+      shown.textContent = `${name} was not loaded: ${context.endsWith(': ') ? context : ''}${e.message}`;
+      shown.hidden = false;
+      return false;
+    }
+    shown.hidden = true;
+    flight = null;
+    panelText = text;
+    panelName = name;
+    view = { kind: 'panel' };
+    $('view').value = 'panel';
+    guarded(layOut);
+    return true;
+  }
+
+  async function loadPanelFile(file) {
+    loadPanel(await file.text(), file.name);
+  }
+
+  function status(text) { $('status').textContent = text; }
+
+  // ---- start ----------------------------------------------------------------------------
+
+  async function start() {
+    const opened = performance.now();
+    try {
+      files = await unpackAssets(window.GAUGE_ASSETS);
+      compiled = await compileAll(files);
+    } catch (e) {
+      $('refused').hidden = false;
+      status('Not started: ' + e.message);
+      throw e;
+    }
+    core = new Core(compiled, files);
+    core.call('web_variables');
+    variables = JSON.parse(core.text());
+    panelText = new TextDecoder().decode(files['panel.cfg']);
+    panelName = 'panel.cfg';
+    buildViewList();
+    chooseScale('1');
+    layOut();
+    window.panelPage.firstFrameMs = performance.now() - opened;
+    status(`Sample panel: ${Object.keys(compiled.modules).length} modules in WebAssembly, first frame after ${Math.round(window.panelPage.firstFrameMs)} ms`);
+
+    wirePointer('main');
+    wirePointer('w57');
+    $('view').addEventListener('change', () => chooseView($('view').value));
+    $('scale').addEventListener('change', () => { chooseScale($('scale').value); guarded(layOut); });
+    $('customScale').addEventListener('change', () => { chooseScale('custom'); guarded(layOut); });
+    $('overlay').addEventListener('change', () => drawOverlay());
+    $('lights').addEventListener('change', () => guarded(() => { setVariable(10, $('lights').checked ? 1 : 0); draw(); }));
+    $('play').addEventListener('click', () => guarded(play));
+    $('pause').addEventListener('click', () => { stopTimer(); });
+    $('step').addEventListener('click', () => guarded(() => { stopTimer(); if (!flightStep()) startLive(); }));
+    $('live').addEventListener('change', () => { if (!flight) startLive(); });
+    $('close57').addEventListener('click', () => { $('window57').hidden = true; });
+    $('panelFile').addEventListener('change', () => { const f = $('panelFile').files[0]; if (f) loadPanelFile(f); });
+    document.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
+    document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+    document.addEventListener('drop', (e) => {
+      e.preventDefault();
+      document.body.classList.remove('dragging');
+      const f = e.dataTransfer.files[0];
+      if (f) loadPanelFile(f);
+    });
+    window.addEventListener('resize', () => { if (scaleChoice === 'fit') { chooseScale('fit'); guarded(layOut); } });
+    if (!/[?&]paused\b/.test(location.search)) startLive();
+    document.body.dataset.ready = '1';
+  }
+
+  // What the tests and the benchmark drive; everything a person does goes
+  // through the same functions.
+  window.panelPage = {
+    restart: () => { stopTimer(); flight = null; restart(); },
+    pause: stopTimer,
+    showPanel: (s) => { stopTimer(); flight = null; view = { kind: 'panel' }; chooseScale(String(s)); restart(); },
+    showGauge: (module, gauge, s) => { stopTimer(); flight = null; view = { kind: 'gauge', module, gauge }; chooseScale(String(s)); restart(); },
+    set: (token, value) => { setVariable(token, value); },
+    lights: (on) => setVariable(10, on ? 1 : 0),
+    fail: (key, on) => core.x.web_fail(main.id, key, on ? 1 : 0),
+    step: () => { update(); draw(); },
+    loadPanel,
+    scenario: (name) => core.json('web_scenario', core.bytes(files[name]), core.str(name)),
+    flightStep: () => flightStep(),
+    startFlight: () => { startFlight(); },
+    // SHA-256 of the last frame's RGBA bytes, hexadecimal.
+    digest: async () => {
+      const bytes = new Uint8Array(main.lastPixels);
+      const d = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+      return [...d].map((b) => b.toString(16).padStart(2, '0')).join('');
+    },
+    size: () => [main.canvas.width, main.canvas.height],
+    fullLog: () => { core.call('web_log', main.id, 0); return core.text(); },
+    // Panel updates and draws as fast as they go, for the benchmark.
+    run: (frames, flying) => {
+      stopTimer();
+      const t0 = performance.now();
+      for (let k = 0; k < frames; ++k) {
+        if (flying) flying(k, setVariable);
+        update();
+        drawBench(main);
+      }
+      return performance.now() - t0;
+    },
+    firstFrameMs: 0,
+  };
+
+  start();
+})();

@@ -1,0 +1,160 @@
+// The page in the system's Chromium, headless, one browser for every check:
+//   - it opens from its folder with no console error and shows the panel
+//     (a screenshot is written for a person to look at);
+//   - every gallery scenario and the whole preview flight, played through
+//     real mouse events on the page, give frames byte for byte those of the
+//     native bench (SHA-256 of each frame's RGBA bytes) and the same log;
+//   - a bad panel file is refused with its line, and the page keeps working.
+//
+//   node web/test/browser.mjs <page folder> <native build> <screenshot.png>
+import { createHash } from 'node:crypto';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { decodePng } from './png.mjs';
+
+const [pageDir, nativeBuild, screenshot] = process.argv.slice(2);
+if (!screenshot) {
+  console.error('usage: node web/test/browser.mjs <page folder> <native build> <screenshot.png>');
+  process.exit(2);
+}
+const source = resolve(new URL('../..', import.meta.url).pathname);
+const frames = join(nativeBuild, 'package/frames');
+
+export function chromiumArgs(profile) {
+  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return args;
+}
+
+let failures = 0;
+function check(ok, what) {
+  if (!ok) {
+    ++failures;
+    console.log(`FAIL ${what}`);
+  }
+  return ok;
+}
+
+function nativeDigest(file) {
+  return createHash('sha256').update(decodePng(readFileSync(file)).pixels).digest('hex');
+}
+
+// Plays a scenario on the page: variables, lights and failures through the
+// page's own functions, the pointer as real mouse events on the canvas,
+// every captured update compared with the native frame of the same number.
+async function play(page, name, nativeFrames) {
+  const events = await page.evaluate((n) => window.panelPage.scenario(n), name);
+  const box = await (await page.$('#panel')).boundingBox();
+  const at = (e) => [box.x + e.x + 0.5, box.y + e.y + 0.5];
+  let frame = 0, mismatches = 0;
+  const capture = async () => {
+    await page.evaluate(() => window.panelPage.step());
+    ++frame;
+    const digest = await page.evaluate(() => window.panelPage.digest());
+    const file = join(nativeFrames, `frame-${String(frame).padStart(4, '0')}.png`);
+    if (!existsSync(file) || digest !== nativeDigest(file)) {
+      if (mismatches++ < 3) console.log(`  ${name}: frame ${frame} differs from ${file}`);
+    }
+  };
+  for (const e of events) {
+    switch (e.kind) {
+      case 'set': await page.evaluate((t, v) => window.panelPage.set(t, v), e.token, e.value); break;
+      case 'lights': await page.evaluate((on) => window.panelPage.lights(on), e.on); break;
+      case 'fail': await page.evaluate((k, on) => window.panelPage.fail(k, on), e.key, e.on); break;
+      case 'press': await page.mouse.move(...at(e)); await page.mouse.down(); break;
+      case 'click': await page.mouse.move(...at(e)); await page.mouse.down(); await page.mouse.up(); break;
+      case 'move': await page.mouse.move(...at(e)); break;
+      case 'release': await page.mouse.up(); break;
+      case 'wait': for (let k = 0; k < e.count; ++k) await page.evaluate(() => window.panelPage.step()); break;
+      case 'frame': case 'hold':
+        for (let k = 0; k < e.count; ++k) await capture();
+        break;
+      case 'ramp':
+        for (let k = 0; k < e.count; ++k) {
+          const t = e.count === 1 ? 1 : k / (e.count - 1);
+          await page.evaluate((tk, v) => window.panelPage.set(tk, v), e.token, k === e.count - 1 ? e.last : e.value + (e.last - e.value) * t);
+          await capture();
+        }
+        break;
+    }
+  }
+  const nativeCount = readdirSync(nativeFrames).filter((f) => /^frame-\d+\.png$/.test(f)).length;
+  check(frame === nativeCount, `${name}: ${frame} frames on the page, ${nativeCount} from the bench`);
+  check(mismatches === 0, `${name}: ${mismatches} of ${frame} frames differ from the bench's`);
+  const log = await page.evaluate(() => window.panelPage.fullLog());
+  if (!check(log === readFileSync(join(nativeFrames, 'log.txt'), 'utf8'), `${name}: the log differs from the bench's log.txt`)) {
+    const kept = `${screenshot}.${name.replace(/\W/g, '_')}.log`;
+    writeFileSync(kept, log);
+    console.log(`  the page's log: ${kept}`);
+  }
+  return frame;
+}
+
+const profile = mkdtempSync(join(tmpdir(), 'panel-page-'));
+const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+                                         args: chromiumArgs(profile), defaultViewport: { width: 1900, height: 1100 } });
+try {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  page.on('pageerror', (e) => problems.push(String(e)));
+  const url = pathToFileURL(resolve(pageDir, 'index.html')).href;
+
+  // Opened from the folder, live.
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+  await new Promise((r) => setTimeout(r, 500));
+  await page.screenshot({ path: screenshot });
+  const shown = await page.evaluate(() => window.panelPage.size());
+  check(shown[0] === 650 && shown[1] === 260, `the panel is shown at 650 x 260 (it is ${shown})`);
+  check(problems.length === 0, `no console error on opening (${problems.join('; ')})`);
+
+  // Paused from here on: only the checks' own updates.
+  await page.goto(url + '?paused', { waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready="1"]');
+
+  let total = 0;
+  const gallery = readFileSync(join(source, 'package/gallery.txt'), 'utf8').split('\n')
+    .filter((l) => l.trim() && !l.startsWith('#')).map((l) => l.trim().split(/\s+/));
+  for (const [file, module, gauge] of gallery) {
+    await page.evaluate((m, g) => window.panelPage.showGauge(m, g, 1), module, gauge);
+    total += await play(page, `gallery/${file}`, join(frames, 'gallery', file.replace(/\.txt$/, '')));
+  }
+  await page.evaluate(() => window.panelPage.showPanel(2));
+  total += await play(page, 'preview-flight.txt', join(frames, 'preview'));
+  console.log(`${gallery.length} gallery scenarios and the preview flight: ${total} frames compared`);
+
+  // A bad panel file, through the page's file input.
+  const bad = join(profile, 'bad-panel.cfg');
+  writeFileSync(bad, '[Window00]\nsize_mm=300,200\ngauge00=ORV_Tachometer!ORV_Tachometer, 10, ten\n');
+  await page.evaluate(() => { window.panelPage.showPanel(1); window.panelPage.step(); });
+  const before = await page.evaluate(() => window.panelPage.digest());
+  await (await page.$('#panelFile')).uploadFile(bad);
+  await page.waitForSelector('#panelError:not([hidden])', { timeout: 10000 });
+  const message = await page.$eval('#panelError', (e) => e.textContent);
+  check(/bad-panel\.cfg:3:/.test(message), `the bad panel file is refused with its line 3 ("${message}")`);
+  await page.evaluate(() => window.panelPage.step());
+  check(await page.evaluate(() => window.panelPage.size().join('x')) === '650x260', 'the sample panel stays after the refusal');
+  check((await page.evaluate(() => window.panelPage.digest())) === before, 'the sample panel draws on after the refusal');
+
+  // A good one with a module the page lacks: laid out, the stranger a box.
+  const good = join(profile, 'mine.cfg');
+  writeFileSync(good, '[Window00]\nsize_mm=400,200\nbackground_color=10,20,30\n' +
+                      'gauge00=ORV_Tachometer!ORV_Tachometer, 10, 10, 150\ngauge01=Other_Gauge!clock, 200, 10, 120, 120\n');
+  await (await page.$('#panelFile')).uploadFile(good);
+  await page.waitForFunction(() => window.panelPage.size().join('x') === '400x200', { timeout: 10000 });
+  check(await page.$eval('#panelError', (e) => e.hidden), 'a good panel file clears the message');
+  check(problems.length === 0, `no console error at all (${problems.join('; ')})`);
+} finally {
+  await browser.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+if (failures) {
+  console.log(`${failures} check(s) failed`);
+  process.exit(1);
+}
+console.log('every browser check passed');
