@@ -41,6 +41,6 @@ const index = Buffer.from(JSON.stringify(files.map(([name, bytes]) => [name, byt
 const packed = gzipSync(Buffer.concat([index, ...files.map(([, bytes]) => bytes)]), { level: 9 });
 mkdirSync(out, { recursive: true });
 writeFileSync(join(out, 'assets.js'), `window.GAUGE_ASSETS = "${packed.toString('base64')}";\n`);
-for (const f of ['index.html', 'page.js', 'core.js', 'page.css'])
+for (const f of ['index.html', 'page.js', 'core.js', 'page.css', 'serve.mjs'])
   if (existsSync(join(web, f))) copyFileSync(join(web, f), join(out, f));
 console.log(`${out}: ${files.length} files, ${packed.length} bytes compressed`);

@@ -495,6 +495,7 @@
     fail: (key, on) => core.x.web_fail(main.id, key, on ? 1 : 0),
     step: () => { update(); draw(); },
     loadPanel,
+    info: () => core.json('web_info', main.id),
     scenario: (name) => core.json('web_scenario', core.bytes(files[name]), core.str(name)),
     flightStep: () => flightStep(),
     startFlight: () => { startFlight(); },

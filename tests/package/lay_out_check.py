@@ -4,7 +4,7 @@
 
 Lays out eleven stand-in .gau files (with modes of their own) twice, under
 umask 022 and under umask 077, and checks that both archives are the same
-bytes; that every entry sits in orv-panel-<version>/ with mode 644, the
+bytes (and once more with a stand-in page folder, laid out as web/); that every entry sits in orv-panel-<version>/ with mode 644, the
 fixed time and nothing else; that panel.cfg and INSTALL.txt have Windows line
 endings; and that README.html stands alone (every picture embedded) and is
 the guide INSTALL.txt points to.
@@ -82,6 +82,24 @@ def main(tool, work):
         check(all(link.startswith("#") for link in links), f"README.html links to nothing outside itself: {links}")
         for heading in ("Installing the gauges into an aircraft", "Airspeed indicator", "Carburettor heat switch"):
             check(heading in page, f"README.html has {heading!r}")
+
+    # With the page's folder: laid out as web/ and in the archive, its files
+    # with the same fixed modes and times.
+    page_dir = work / "page"
+    (page_dir / "sub").mkdir(parents=True)
+    (page_dir / "index.html").write_text("the page")
+    (page_dir / "sub" / "core.js").write_text("a script")
+    (page_dir / "sub" / "core.js").chmod(0o600)
+    with_page = work / "with-page"
+    subprocess.run([tool, str(gauges), str(with_page), VERSION, str(page_dir)], check=True,
+                   preexec_fn=lambda: os.umask(0o077))
+    check((with_page / "web" / "sub" / "core.js").read_text() == "a script", "the page's folder laid out as web/")
+    with zipfile.ZipFile(with_page / f"orv-panel-{VERSION}.zip") as archive:
+        entries = archive.infolist()
+        wanted = sorted(FOLDER + n for n in expected + ["web/index.html", "web/sub/core.js"])
+        check([e.filename for e in entries] == wanted, "the archive holds the page's files under web/, in order")
+        check(all(e.external_attr >> 16 == 0o100644 and e.date_time == (2000, 1, 1, 0, 0, 0) for e in entries),
+              "the page's files in the archive have mode 644 and the fixed time")
     print(f"{failed} checks failed")
     return 1 if failed else 0
 

@@ -128,6 +128,53 @@ try {
   total += await play(page, 'preview-flight.txt', join(frames, 'preview'));
   console.log(`${gallery.length} gallery scenarios and the preview flight: ${total} frames compared`);
 
+  // The page's own player of the preview flight, stepped, draws the same frames.
+  await page.evaluate(() => window.panelPage.startFlight());
+  for (let k = 0; k < 40; ++k) await page.$eval('#step', (b) => b.click());
+  check((await page.evaluate(() => window.panelPage.digest())) === nativeDigest(join(frames, 'preview/frame-0040.png')),
+        'the page\'s own player steps to the bench\'s frame 40 of the preview flight');
+
+  // Window 57 from the deviation indicator's band, open and closed again;
+  // cursors over the areas; the overlay of clickable areas.
+  await page.evaluate(() => window.panelPage.showPanel(1));
+  const info = await page.evaluate(() => window.panelPage.info());
+  const box = await (await page.$('#panel')).boundingBox();
+  const centre = (label, row = 0) => {
+    const g = info.gauges.find((x) => x.label === label), a = g.areas[row];
+    return [box.x + g.x + a.x + a.width / 2, box.y + g.y + a.y + a.height / 2];
+  };
+  const band = centre('ORV_HeadingCard!ZP-4_Indicator');
+  await page.mouse.click(...band);
+  check(await page.$eval('#window57', (e) => !e.hidden), 'a click on the deviation indicator opens window 57');
+  const shown57 = await page.$eval('#panel57', (c) => [c.width, c.height].join('x'));
+  check(shown57 === '300x400', `window 57 is its own panel of 300 x 400 (${shown57})`);
+  await page.mouse.click(...band);
+  check(await page.$eval('#window57', (e) => e.hidden), 'a second click closes window 57');
+  check(/panel window 57 opened[\s\S]*panel window 57 closed/.test(await page.$eval('#log', (e) => e.textContent)),
+        'the log shows window 57 opened and closed');
+  // cursor number -> CSS cursor
+  for (const [label, row, cursor] of [['Intake.Warm!intake.warm', 0, 'pointer'], ['ORV_BaroHeight!ORV_BaroHeight', 0, 's-resize'],
+                                     ['ORV_BaroHeight!ORV_BaroHeight', 1, 'n-resize']]) {
+    await page.mouse.move(...centre(label, row));
+    const shownCursor = await page.$eval('#panel', (c) => c.style.cursor);
+    check(shownCursor === cursor, `${label} area ${row} shows the ${cursor} cursor (${shownCursor})`);
+  }
+  await page.mouse.move(box.x + 2, box.y + 2);
+  check((await page.$eval('#panel', (c) => c.style.cursor)) === 'default', 'off every area the cursor is the default');
+  await page.$eval('#overlay', (c) => c.click());
+  const marked = await page.$eval('#areas', (c) => c.getContext('2d').getImageData(0, 0, c.width, c.height).data.some((v) => v));
+  check(marked, 'the overlay marks the clickable areas');
+  await page.$eval('#overlay', (c) => c.click());
+
+  // Fit and a gauge alone at an uneven scale.
+  await page.select('#scale', 'fit');
+  const fitted = await page.evaluate(() => window.panelPage.size());
+  const room = await page.$eval('#stage', (e) => e.clientWidth);
+  check(fitted[0] <= room && fitted[0] > 650, `fit fills the room (${fitted[0]} of ${room} pixels)`);
+  await page.evaluate(() => window.panelPage.showGauge('ORV_BaroHeight', 'ORV_BaroHeight', 1.37));
+  const alone = await page.evaluate(() => window.panelPage.size().join('x'));
+  check(alone === '411x500', `the altimeter alone at 1.37 is 411 x 500 (${alone})`);
+
   // A bad panel file, through the page's file input.
   const bad = join(profile, 'bad-panel.cfg');
   writeFileSync(bad, '[Window00]\nsize_mm=300,200\ngauge00=ORV_Tachometer!ORV_Tachometer, 10, ten\n');
