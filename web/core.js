@@ -183,7 +183,7 @@
   // The page's files: one gzip-compressed bundle in assets.js (base64), laid
   // out as a JSON index line and the files' bytes after it.
   async function unpackAssets(base64) {
-    const packed = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const packed = Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64) : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
     const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
     const newline = bytes.indexOf(10);

@@ -454,6 +454,8 @@
     buildViewList();
     chooseScale('1');
     layOut();
+    // performance.now() counts from the start of the navigation.
+    window.panelPage.firstFrameAt = performance.now();
     window.panelPage.firstFrameMs = performance.now() - opened;
     status(`Sample panel: ${Object.keys(compiled.modules).length} modules in WebAssembly, first frame after ${Math.round(window.panelPage.firstFrameMs)} ms`);
 

@@ -8,9 +8,9 @@
 //
 //   node web/test/browser.mjs <page folder> <native build> <screenshot.png>
 import { createHash } from 'node:crypto';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { decodePng } from './png.mjs';
@@ -175,18 +175,30 @@ try {
   const alone = await page.evaluate(() => window.panelPage.size().join('x'));
   check(alone === '411x500', `the altimeter alone at 1.37 is 411 x 500 (${alone})`);
 
-  // A bad panel file, through the page's file input.
-  const bad = join(profile, 'bad-panel.cfg');
-  writeFileSync(bad, '[Window00]\nsize_mm=300,200\ngauge00=ORV_Tachometer!ORV_Tachometer, 10, ten\n');
+  // Bad panel files, through the page's file input: each refused with its
+  // line, the sample panel drawing on.
   await page.evaluate(() => { window.panelPage.showPanel(1); window.panelPage.step(); });
   const before = await page.evaluate(() => window.panelPage.digest());
-  await (await page.$('#panelFile')).uploadFile(bad);
-  await page.waitForSelector('#panelError:not([hidden])', { timeout: 10000 });
-  const message = await page.$eval('#panelError', (e) => e.textContent);
-  check(/bad-panel\.cfg:3:/.test(message), `the bad panel file is refused with its line 3 ("${message}")`);
-  await page.evaluate(() => window.panelPage.step());
-  check(await page.evaluate(() => window.panelPage.size().join('x')) === '650x260', 'the sample panel stays after the refusal');
-  check((await page.evaluate(() => window.panelPage.digest())) === before, 'the sample panel draws on after the refusal');
+  // file text, what the message must say, why
+  const refusals = [
+    ['[Window00]\nsize_mm=300,200\ngauge00=ORV_Tachometer!ORV_Tachometer, 10, ten\n', /bad-panel\.cfg:3: .*ten/, 'a line the reader refuses'],
+    ['[Window00]\nsize_mm=300,200\n\ngauge00=ORV_Tachometer!Tacho, 10, 10\n', /bad-panel\.cfg:4: module ORV_Tachometer has no gauge "Tacho"/, 'a gauge the module lacks'],
+    ['[Window00]\nsize_mm=300,200\ngauge00=ORV_BaroHeight!ORV_BaroHeight, 0, 0, 16000\n', /bad-panel\.cfg:3: .*shown at 16000 x 19467/, 'a gauge too large to show'],
+  ];
+  for (const [k, [text, expected, why]] of refusals.entries()) {
+    // A new file each time: choosing the same file again changes nothing.
+    const bad = join(profile, `bad-panel-${k}`, 'bad-panel.cfg');
+    mkdirSync(dirname(bad));
+    writeFileSync(bad, text);
+    await page.$eval('#panelError', (e) => { e.hidden = true; });
+    await (await page.$('#panelFile')).uploadFile(bad);
+    await page.waitForSelector('#panelError:not([hidden])', { timeout: 10000 });
+    const message = await page.$eval('#panelError', (e) => e.textContent);
+    check(expected.test(message), `${why}: refused with its line ("${message}")`);
+    await page.evaluate(() => window.panelPage.step());
+    check(await page.evaluate(() => window.panelPage.size().join('x')) === '650x260', `${why}: the sample panel stays`);
+    check((await page.evaluate(() => window.panelPage.digest())) === before, `${why}: the sample panel draws on`);
+  }
 
   // A good one with a module the page lacks: laid out, the stranger a box.
   const good = join(profile, 'mine.cfg');
