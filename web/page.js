@@ -128,11 +128,10 @@
 
   function drawBench(b) {
     const p = core.x.web_render(b.id), w = core.x.web_width(b.id), h = core.x.web_height(b.id);
-    const bytes = new Uint8ClampedArray(core.x.memory.buffer, p, w * h * 4);
     if (b.canvas.width !== w || b.canvas.height !== h) { b.canvas.width = w; b.canvas.height = h; }
-    if (!b.image || b.image.width !== w || b.image.height !== h) b.image = new ImageData(w, h);
-    b.image.data.set(bytes);
-    b.lastPixels = b.image.data;
+    // The picture straight from the core's memory, not copied; the view is
+    // good until the memory next grows.
+    b.image = new ImageData(new Uint8ClampedArray(core.x.memory.buffer, p, w * h * 4), w, h);
     const ctx = b.canvas.getContext('2d');
     ctx.putImageData(b.image, 0, 0);
     // Lines naming modules the page does not have: labelled boxes.
@@ -503,7 +502,8 @@
     startFlight: () => { startFlight(); },
     // SHA-256 of the last frame's RGBA bytes, hexadecimal.
     digest: async () => {
-      const bytes = new Uint8Array(main.lastPixels);
+      if (main.image.data.byteLength === 0) drawBench(main); // the memory has grown since
+      const bytes = new Uint8Array(main.image.data);
       const d = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
       return [...d].map((b) => b.toString(16).padStart(2, '0')).join('');
     },

@@ -5,12 +5,13 @@
 // first frame; the page's size on disk and gzip-compressed.
 //
 //   node web/test/benchmark.mjs <page folder> [--quick]
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { cpus, tmpdir } from 'node:os';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpus } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { chromiumPath, launchChromium } from './chromium.mjs';
 
 const [pageDir, flag] = process.argv.slice(2);
 if (!pageDir) {
@@ -20,12 +21,7 @@ if (!pageDir) {
 const quick = flag === '--quick';
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const profile = mkdtempSync(join(tmpdir(), 'panel-bench-'));
-const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args,
-                                         defaultViewport: { width: 1900, height: 1100 } });
+const { browser, close } = await launchChromium();
 const rows = [];
 try {
   const page = await browser.newPage();
@@ -65,8 +61,7 @@ try {
                `${(fps / 60).toFixed(1)}x the display's 60; best of 5 turns of ${frames} frames`, '≥ 240 fps']);
   }
 } finally {
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true });
+  await close();
 }
 let disk = 0, gzipped = 0;
 for (const f of readdirSync(pageDir)) {
@@ -76,7 +71,7 @@ for (const f of readdirSync(pageDir)) {
 }
 rows.push(['Page on disk (dist/web)', `${(disk / 1024).toFixed(0)} KiB`, `${disk.toLocaleString('en')} bytes`, '< 2.5 MB']);
 rows.push(['Page gzip-compressed, file by file', `${(gzipped / 1024).toFixed(0)} KiB`, `${gzipped.toLocaleString('en')} bytes`, '< 600 KB']);
-const version = (await import('node:child_process')).execFileSync(process.env.CHROMIUM || '/usr/bin/chromium', ['--version']).toString().trim();
+const version = execFileSync(chromiumPath, ['--version'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
 console.log(`${version}, ${cpus()[0].model}, ${cpus().length} cores${quick ? ' (quick)' : ''}\n`);
 console.log('| What | Measured | Beside it | Goal |\n|---|---|---|---|');
 for (const r of rows) console.log(`| ${r.join(' | ')} |`);

@@ -8,11 +8,10 @@
 //
 //   node web/test/browser.mjs <page folder> <native build> <screenshot.png>
 import { createHash } from 'node:crypto';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, readdirSync, existsSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 import { decodePng } from './png.mjs';
 
 const [pageDir, nativeBuild, screenshot] = process.argv.slice(2);
@@ -22,13 +21,6 @@ if (!screenshot) {
 }
 const source = resolve(new URL('../..', import.meta.url).pathname);
 const frames = join(nativeBuild, 'package/frames');
-
-export function chromiumArgs(profile) {
-  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return args;
-}
 
 let failures = 0;
 function check(ok, what) {
@@ -94,9 +86,7 @@ async function play(page, name, nativeFrames) {
   return frame;
 }
 
-const profile = mkdtempSync(join(tmpdir(), 'panel-page-'));
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-                                         args: chromiumArgs(profile), defaultViewport: { width: 1900, height: 1100 } });
+const { browser, profile, close } = await launchChromium();
 try {
   const page = await browser.newPage();
   const problems = [];
@@ -209,8 +199,7 @@ try {
   check(await page.$eval('#panelError', (e) => e.hidden), 'a good panel file clears the message');
   check(problems.length === 0, `no console error at all (${problems.join('; ')})`);
 } finally {
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true });
+  await close();
 }
 if (failures) {
   console.log(`${failures} check(s) failed`);
