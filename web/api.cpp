@@ -332,7 +332,8 @@ WEB_EXPORT(web_log) int webLog(int id, int from)
 
 // The gauges as JSON: [{label, x, y, width, height, tokens:[...],
 // failures:[...], areas:[{x, y, width, height, cursor, flags, key, callback}]}],
-// and the panel windows the gauges have toggled: {gauges:[...], windows:{id: open}}.
+// and how often the gauges have toggled each panel window: {gauges:[...],
+// toggles:{id: count}}.
 WEB_EXPORT(web_info) int webInfo(int id)
 {
     Session* s = session(id);
@@ -355,10 +356,15 @@ WEB_EXPORT(web_info) int webInfo(int id)
                   ",\"width\":" + std::to_string(g->width()) + ",\"height\":" + std::to_string(g->height()) +
                   ",\"tokens\":[" + tokens + "],\"failures\":[" + failures + "],\"areas\":[" + areas + "]}";
     }
+    // How often each window was toggled: the page shows window 57 from the
+    // toggles of both its panels (the main one and window 57 itself).
+    std::map<uint32_t, int> toggled;
+    for (const bench::LogEntry& e : s->bench->log())
+        if (e.kind == bench::LogEntry::Kind::windowToggle) ++toggled[e.code];
     std::string windows;
-    for (const auto& [window, open] : s->bench->host().windowsOpen)
-        windows += std::string(windows.empty() ? "" : ",") + "\"" + std::to_string(window) + "\":" + (open ? "true" : "false");
-    text = "{\"gauges\":[" + gauges + "],\"windows\":{" + windows + "}}";
+    for (const auto& [window, count] : toggled)
+        windows += std::string(windows.empty() ? "" : ",") + "\"" + std::to_string(window) + "\":" + std::to_string(count);
+    text = "{\"gauges\":[" + gauges + "],\"toggles\":{" + windows + "}}";
     return 1;
 }
 

@@ -83,7 +83,20 @@
         },
       };
       this.instance = new WebAssembly.Instance(compiled.core, { wasi_snapshot_preview1: wasi, gauge });
-      this.x = this.instance.exports;
+      // The core's functions, a trap in any of them turned into a CoreFault
+      // that carries the message the core left (fault.cpp).
+      this.x = {};
+      for (const [name, value] of Object.entries(this.instance.exports)) {
+        this.x[name] = typeof value !== 'function' ? value : (...args) => {
+          try {
+            return value(...args);
+          } catch (e) {
+            if (e instanceof CoreFault) throw e;
+            this.dead = true; // a trap may have left the core's heap half-way through a change
+            throw new CoreFault(this.fault || String((e && e.message) || e));
+          }
+        };
+      }
       this.x._initialize();
       for (const [name, bytes] of Object.entries(files)) {
         const m = /^([^/]+)\/([0-9A-F]+)\.bmp$/.exec(name);
@@ -122,8 +135,6 @@
       }
       try {
         return this.x[name](...flat);
-      } catch (e) {
-        throw new CoreFault(this.fault || String(e && e.message || e));
       } finally {
         if (!this.dead) for (const p of owned) this.x.web_free(p);
       }

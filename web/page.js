@@ -19,7 +19,7 @@
   let view = { kind: 'panel' }; // or {kind: 'gauge', module, gauge}
   let scale = 1, scaleChoice = '1';
   let main = null, win57 = null; // {id, info, picture: ImageData, canvas}
-  let logFrom = 0, logLines = [];
+  let logLines = [];
   let pointerDown = false;
   let flight = null;      // {events, at, left, frames, total}
   let timer = null;
@@ -84,7 +84,7 @@
     }
     for (const [token, value] of Object.entries(kept)) setVariable(+token, value);
     for (const b of [main, win57]) if (b) b.info = core.json('web_info', b.id);
-    logFrom = 0;
+    closedByHand = 0;
     buildControls();
     draw();
   }
@@ -98,14 +98,25 @@
     layOut();
   }
 
-  // A fault of the core: shown, and a fresh core started.
+  // A fault of the core: shown, and a fresh core started with the same view;
+  // should that fault too, with the sample panel at 1x.
   function guarded(action) {
     try {
       return action();
     } catch (e) {
       if (!(e instanceof CoreFault)) throw e;
       status('The bench stopped: ' + e.message + ' (started afresh)');
-      restart();
+      try {
+        restart();
+      } catch (again) {
+        if (!(again instanceof CoreFault)) throw again;
+        view = { kind: 'panel' };
+        panelText = new TextDecoder().decode(files['panel.cfg']);
+        panelName = 'panel.cfg';
+        $('view').value = 'panel';
+        chooseScale('1');
+        restart();
+      }
     }
   }
 
@@ -175,20 +186,26 @@
   }
 
   // The gauges toggle windows from their mouse areas: looked up after presses.
-  let infoStale = false;
-  function isOpen(window) {
+  // A window is open after an odd number of toggles, from either panel or
+  // its own close button.
+  let infoStale = false, closedByHand = 0;
+  function toggles(window) {
     if (infoStale) for (const b of [main, win57]) if (b) b.info = core.json('web_info', b.id);
     infoStale = false;
-    // A window is open when the last toggle of either panel left it open.
-    return !!(main.info.windows[window] || (win57 && win57.info.windows[window]));
+    return (main.info.toggles[window] || 0) + (win57 ? win57.info.toggles[window] || 0 : 0) + closedByHand;
   }
+  function isOpen(window) { return toggles(window) % 2 === 1; }
 
   // ---- the log -----------------------------------------------------------------------
 
   function refreshLog() {
-    const count = core.call('web_log', main.id, logFrom);
-    const fresh = core.text().split('\n').filter((l) => /key event|panel window/.test(l));
-    logFrom = count;
+    const fresh = [];
+    for (const b of [main, win57]) {
+      if (!b) continue;
+      b.logFrom = core.call('web_log', b.id, b.logFrom || 0);
+      for (const line of core.text().split('\n'))
+        if (/key event|panel window/.test(line)) fresh.push(b === main ? line : 'window 57: ' + line);
+    }
     if (!fresh.length) return;
     logLines.push(...fresh);
     const log = $('log');
@@ -469,7 +486,7 @@
     $('pause').addEventListener('click', () => { stopTimer(); });
     $('step').addEventListener('click', () => guarded(() => { stopTimer(); if (!flightStep()) startLive(); }));
     $('live').addEventListener('change', () => { if (!flight) startLive(); });
-    $('close57').addEventListener('click', () => { $('window57').hidden = true; });
+    $('close57').addEventListener('click', () => guarded(() => { if (isOpen(57)) ++closedByHand; draw(); }));
     $('panelFile').addEventListener('change', () => { const f = $('panelFile').files[0]; if (f) loadPanelFile(f); });
     document.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
     document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));

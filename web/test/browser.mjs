@@ -140,6 +140,17 @@ try {
   check(shown57 === '300x400', `window 57 is its own panel of 300 x 400 (${shown57})`);
   await page.mouse.click(...band);
   check(await page.$eval('#window57', (e) => e.hidden), 'a second click closes window 57');
+  await page.mouse.click(...band);
+  const box57 = await (await page.$('#panel57')).boundingBox();
+  // Window 57's own deviation indicator (0, 305, 300 x 90 in the sample panel): its band closes the window.
+  await page.mouse.click(box57.x + 150.5, box57.y + 305 + 45.5);
+  check(await page.$eval('#window57', (e) => e.hidden), 'a click in window 57 on its own indicator closes it');
+  await page.mouse.click(...band);
+  await page.$eval('#close57', (b) => b.click());
+  check(await page.$eval('#window57', (e) => e.hidden), 'the close button closes window 57');
+  await page.mouse.click(...band);
+  check(await page.$eval('#window57', (e) => !e.hidden), 'and the next click opens it again');
+  await page.mouse.click(...band);
   check(/panel window 57 opened[\s\S]*panel window 57 closed/.test(await page.$eval('#log', (e) => e.textContent)),
         'the log shows window 57 opened and closed');
   // cursor number -> CSS cursor
