@@ -146,20 +146,25 @@ WEB_EXPORT(web_gauge_names) int webGaugeNames(int id, const char* module, int le
     return 1;
 }
 
-// Adds a gauge at a placement in panel pixels (0 for a size: the bitmap's
-// side times scale). Returns its index, or -1 for a gauge the module does not
-// have or a scale outside (0, 16].
+// Adds a gauge of one of the page's modules at a placement in panel pixels
+// (0 for a size: the bitmap's side times scale). Returns its index, or -1 for
+// a gauge the module does not have or a scale outside (0, 16].
 WEB_EXPORT(web_add) int webAdd(int id, const char* module, int moduleLength, const char* gauge, int gaugeLength,
                                int x, int y, int width, int height, double scale)
 {
     Session* s = session(id);
     if (!s) return -1;
-    if (!(scale > 0 && scale <= maxScale)) return refuse("a scale runs from above 0 to 16"), -1;
+    if (!(scale > 0 && scale <= maxScale)) {
+        refuse("a scale runs from above 0 to 16");
+        return -1;
+    }
     const std::string_view name = view(gauge, gaugeLength);
     bool known = false;
     for (const std::string& g : s->bench->gaugeNames(view(module, moduleLength))) known = known || g == name;
-    if (!known)
-        return refuse("module " + std::string(view(module, moduleLength)) + " has no gauge \"" + std::string(name) + "\""), -1;
+    if (!known) {
+        refuse("module " + std::string(view(module, moduleLength)) + " has no gauge \"" + std::string(name) + "\"");
+        return -1;
+    }
     s->bench->add(view(module, moduleLength), name,
                   {.x = x, .y = y, .width = width, .height = height, .scale = scale});
     return int(s->bench->gauges().size()) - 1;

@@ -423,10 +423,13 @@
     const probe = new Core(compiled, files);
     const shown = $('panelError');
     try {
-      const b = probe.x.web_bench_new();
-      probe.json('web_panel', b, probe.bytes(new TextEncoder().encode(text)), probe.str(name), 0, scale, probe.str(haveList()));
-      probe.x.web_update(b);
-      probe.x.web_render(b);
+      const w57 = identSections(text)['57'];
+      for (const window of w57 > 0 ? [0, w57] : [0]) {
+        const b = probe.x.web_bench_new();
+        probe.json('web_panel', b, probe.bytes(new TextEncoder().encode(text)), probe.str(name), window, scale, probe.str(haveList()));
+        probe.x.web_update(b);
+        probe.x.web_render(b);
+      }
     } catch (e) {
       if (!(e instanceof CoreRefusal || e instanceof CoreFault)) throw e;
       const context = e instanceof CoreFault ? probe.text() : '';
@@ -436,6 +439,7 @@
     }
     shown.hidden = true;
     flight = null;
+    $('flightPosition').textContent = '';
     panelText = text;
     panelName = name;
     view = { kind: 'panel' };
