@@ -7,7 +7,7 @@
 //   node web/test/benchmark.mjs <page folder> [--quick]
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
-import { cpus } from 'node:os';
+import { cpus, loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -27,13 +27,14 @@ try {
   const page = await browser.newPage();
   const url = pathToFileURL(resolve(pageDir, 'index.html')).href;
   const firsts = [];
-  for (let k = 0; k < (quick ? 3 : 9); ++k) {
+  for (let k = 0; k < (quick ? 3 : 15); ++k) {
     await page.goto(url + '?paused', { waitUntil: 'load' });
     await page.waitForSelector('body[data-ready="1"]');
     firsts.push(await page.evaluate(() => window.panelPage.firstFrameAt));
   }
   rows.push(['Time from opening the page to the first frame', `${median(firsts).toFixed(0)} ms`,
-             `median of ${firsts.length} loads, from the file`, '< 300 ms']);
+             `median of ${firsts.length} loads from the file, ${Math.min(...firsts).toFixed(0)} to ${Math.max(...firsts).toFixed(0)} ms`,
+             '< 300 ms']);
   for (const scale of [1, 2]) {
     const frames = quick ? 300 : 2000;
     const turns = [];
@@ -71,7 +72,8 @@ for (const f of readdirSync(pageDir)) {
 }
 rows.push(['Page on disk (dist/web)', `${(disk / 1024).toFixed(0)} KiB`, `${disk.toLocaleString('en')} bytes`, '< 2.5 MB']);
 rows.push(['Page gzip-compressed, file by file', `${(gzipped / 1024).toFixed(0)} KiB`, `${gzipped.toLocaleString('en')} bytes`, '< 600 KB']);
+const load = loadavg()[0].toFixed(1);
 const version = execFileSync(chromiumPath, ['--version'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
-console.log(`${version}, ${cpus()[0].model}, ${cpus().length} cores${quick ? ' (quick)' : ''}\n`);
+console.log(`${version}, ${cpus()[0].model}, ${cpus().length} cores, load average ${load}${quick ? ' (quick)' : ''}\n`);
 console.log('| What | Measured | Beside it | Goal |\n|---|---|---|---|');
 for (const r of rows) console.log(`| ${r.join(' | ')} |`);
