@@ -1,5 +1,7 @@
-// A panel window laid out on the bench at a scale: where each gauge of the
-// window stands and the size it is shown at, in panel pixels.
+// A panel window laid out on the page's bench at a scale (web/api.cpp):
+// where each gauge of the window stands and the size it is shown at, in
+// panel pixels. For lines that give every size this is where the command
+// line's layOutWindow (panel_window.h) places them too.
 #pragma once
 
 #include "bench.h"

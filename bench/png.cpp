@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if !defined(__wasm__)
 #include <filesystem>
+#endif
 
 #include "error.h"
 #include "image.h"
@@ -183,6 +185,35 @@ std::vector<uint8_t> readFile(const std::string& path)
 
 // Written beside the file under another name and renamed over it when
 // complete, so that a failed write leaves the earlier file as it was.
+#if defined(__wasm__)
+// The wasm32 libc++ has no std::filesystem; there the C library's remove and
+// rename (which replaces the file it renames to, as POSIX does) stand in.
+namespace {
+bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool renameFile(const std::string& from, const std::string& to, std::string& why)
+{
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    why = "cannot rename " + from;
+    return false;
+}
+} // namespace
+#else
+namespace {
+bool removeFile(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::remove(path, ec) && !ec;
+}
+bool renameFile(const std::string& from, const std::string& to, std::string& why)
+{
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) why = ec.message();
+    return !ec;
+}
+} // namespace
+#endif
+
 FileWriter::FileWriter(const std::string& path) : path_(path), partial_(path + ".partial")
 {
     if (path.empty()) throw Error("cannot write a file of no name");
@@ -194,8 +225,7 @@ FileWriter::~FileWriter()
 {
     if (!file_) return;
     std::fclose(file_);
-    std::error_code ignored;
-    std::filesystem::remove(partial_, ignored);
+    removeFile(partial_);
 }
 
 void FileWriter::write(const std::vector<uint8_t>& bytes)
@@ -210,16 +240,14 @@ void FileWriter::commit()
     if (!file_) throw Error("cannot write " + path_ + ": already closed");
     std::FILE* f = file_;
     file_ = nullptr;
-    std::error_code ec;
     if (std::fclose(f) != 0) {
-        std::filesystem::remove(partial_, ec);
+        removeFile(partial_);
         throw Error("cannot write " + path_);
     }
-    std::filesystem::rename(partial_, path_, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(partial_, ignored);
-        throw Error("cannot write " + path_ + ": " + ec.message());
+    std::string why;
+    if (!renameFile(partial_, path_, why)) {
+        removeFile(partial_);
+        throw Error("cannot write " + path_ + ": " + why);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "scenario.h"
 
 #include <algorithm>
+#if !defined(__wasm__)
 #include <filesystem>
+#endif
 #include <optional>
 
 #include "bench.h"
@@ -73,7 +75,7 @@ std::string frameName(int n)
 
 // The files a run writes: frame-NNNN.png, animation.png and log.txt, and
 // their temporary names while they are written.
-bool writtenByARun(const std::string& name)
+[[maybe_unused]] bool writtenByARun(const std::string& name)
 {
     std::string_view n = name;
     if (n.ends_with(".partial")) n.remove_suffix(8);
@@ -87,6 +89,11 @@ bool writtenByARun(const std::string& name)
 // An earlier run's files go before a run, so that the folder never mixes two.
 void clearEarlierRun(const std::string& dir)
 {
+#if defined(__wasm__)
+    // The page keeps its frames in memory (RunOptions::onFrame); the wasm32
+    // libc++ has no std::filesystem to read a folder with.
+    throw Error("cannot write a run's files into " + dir + " here: frames stay in memory");
+#else
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec) || !writtenByARun(it->path().filename().string())) continue;
@@ -94,6 +101,7 @@ void clearEarlierRun(const std::string& dir)
             throw Error("cannot remove " + it->path().string() + " of an earlier run: " + ec.message());
     }
     if (ec) throw Error("cannot read the folder " + dir + ": " + ec.message());
+#endif
 }
 
 } // namespace

@@ -5,9 +5,10 @@
 //
 // The wasm32 C++ runtime has no exceptions, so the bench's own errors cannot
 // be caught here: what a person can get wrong (a gauge name, a scale, a
-// panel file) is checked before the core is asked, and the page reads and
-// lays out a person's panel file in a throwaway instance of this core first
-// (web/core.js), so that a refusal there costs nothing. Anything else the
+// panel file's lines) is checked before the core is asked or comes back from
+// the panel reader as a value, and the page lays out a person's panel file in
+// a throwaway instance of this core first (web/page.js), so that a refusal
+// while installing its gauges costs nothing. Anything else the
 // core refuses is a fault of the page's own data: fault.cpp hands its message
 // to the page, which starts a fresh core.
 #include <cstdint>
@@ -181,12 +182,13 @@ WEB_EXPORT(web_background) void webBackground(int id, uint32_t rgba)
 }
 
 // A panel file read and one window laid out at a scale, with its gauges'
-// lines. Only for files the page has read in a throwaway core first, or its
-// own: the reader refuses a bad file by the bench's error. The result is JSON:
-// {width, height, background, windows:[{section,title,ident}], gauges:[{module,
-// gauge,line,x,y,width,height,placed}]}; gauges of modules the page lacks
-// (`have` says, one name a line) are listed unplaced, for the page to draw as
-// boxes.
+// lines. A file the reader refuses is refused with its line as a value; what
+// installing the gauges may refuse (a gauge too large to show) is not, so the
+// page lays a person's file out in a throwaway core first. The result is JSON:
+// {width, height, background, windows:[{section,title,ident,line,gauges}],
+// gauges:[{module,gauge,line,x,y,width,height,placed}]}; gauges of modules the
+// page lacks (`have` says, one name a line) are listed unplaced, for the page
+// to draw as boxes.
 WEB_EXPORT(web_panel) int webPanel(int id, const char* cfg, int cfgLength, const char* name, int nameLength,
                                    int window, double scale, const char* have, int haveLength)
 {
@@ -194,7 +196,9 @@ WEB_EXPORT(web_panel) int webPanel(int id, const char* cfg, int cfgLength, const
     if (!s) return 0;
     if (!(scale > 0 && scale <= maxScale)) return refuse("a scale runs from above 0 to 16");
     const std::string file(view(name, nameLength));
-    const bench::PanelConfig config = bench::parsePanelConfig(view(cfg, cfgLength), file);
+    const bench::PanelRead read = bench::readPanelConfig(view(cfg, cfgLength));
+    if (read.error) return refuse(bench::formatMessage(*read.error, file));
+    const bench::PanelConfig& config = read.config;
     if (config.windows.empty()) return refuse(file + ": there is no [WindowNN] section");
     if (window < 0 || size_t(window) >= config.windows.size()) return refuse(file + ": there is no such window");
     const bench::PanelWindow& w = config.windows[size_t(window)];
@@ -235,7 +239,8 @@ WEB_EXPORT(web_panel) int webPanel(int id, const char* cfg, int cfgLength, const
     std::string windows;
     for (const bench::PanelWindow& each : config.windows)
         windows += std::string(windows.empty() ? "" : ",") + "{\"section\":" + quoted(each.section) +
-                   ",\"title\":" + quoted(each.title) + ",\"line\":" + std::to_string(each.line) +
+                   ",\"title\":" + quoted(each.title) + ",\"ident\":" + quoted(each.ident) +
+                   ",\"line\":" + std::to_string(each.line) +
                    ",\"gauges\":" + std::to_string(each.gauges.size()) + "}";
     text = "{\"width\":" + std::to_string(s->bench->panelWidth()) + ",\"height\":" +
            std::to_string(s->bench->panelHeight()) + ",\"background\":" + std::to_string(s->background) +

@@ -28,20 +28,9 @@
 
   // ---- benches ---------------------------------------------------------------
 
-  // The ident of each window section (the reader passes ident over): for
-  // window 57, shown as its own panel when a gauge opens it.
-  function identSections(text) {
-    const found = {};
-    let section = null, index = -1;
-    for (const line of text.split(/\r?\n/)) {
-      const s = /^\s*\[\s*window(\d+)\s*\]/i.exec(line);
-      if (s) { section = s[1]; ++index; continue; }
-      if (/^\s*\[/.test(line)) { section = null; continue; }
-      const m = /^\s*ident\s*=\s*(\d+)/i.exec(line);
-      if (section !== null && m) found[m[1]] = index;
-    }
-    return found;
-  }
+  // The window with ident 57, shown as its own panel when a gauge opens it:
+  // its index among the file's windows, or -1.
+  function window57(panel) { return panel.windows.findIndex((w) => w.ident === '57'); }
 
   function haveList() { return Object.keys(compiled.modules).join('\n'); }
 
@@ -71,9 +60,8 @@
     main = newBench($('panel'));
     win57 = null;
     if (view.kind === 'panel') {
-      layOutPanel(main, 0, scale);
-      const w = identSections(panelText)['57'];
-      if (w !== undefined && w > 0) {
+      const w = window57(layOutPanel(main, 0, scale));
+      if (w > 0) {
         win57 = newBench($('panel57'));
         layOutPanel(win57, w, scale);
       }
@@ -423,13 +411,16 @@
     const probe = new Core(compiled, files);
     const shown = $('panelError');
     try {
-      const w57 = identSections(text)['57'];
-      for (const window of w57 > 0 ? [0, w57] : [0]) {
+      const tryWindow = (window) => {
         const b = probe.x.web_bench_new();
-        probe.json('web_panel', b, probe.bytes(new TextEncoder().encode(text)), probe.str(name), window, scale, probe.str(haveList()));
+        const panel = probe.json('web_panel', b, probe.bytes(new TextEncoder().encode(text)), probe.str(name), window,
+                                 scale, probe.str(haveList()));
         probe.x.web_update(b);
         probe.x.web_render(b);
-      }
+        return panel;
+      };
+      const w57 = window57(tryWindow(0));
+      if (w57 > 0) tryWindow(w57);
     } catch (e) {
       if (!(e instanceof CoreRefusal || e instanceof CoreFault)) throw e;
       const context = e instanceof CoreFault ? probe.text() : '';

@@ -1,5 +1,4 @@
-// A panel window's lines laid out at a scale: what the command line and the
-// page both place gauges by.
+// A panel window's lines laid out at a scale, as the page places gauges.
 #include <gtest/gtest.h>
 
 #include "layout.h"
