@@ -2,12 +2,14 @@
 
     readme_html.py <README.md> <README.html>
 
-Takes the README's title and introduction, "Installing the gauges into an
-aircraft" and "The gauges" (what someone installing the gauges reads; the
-sections on building, the bench and the tests stay in the repository) and
-converts them with Debian's python3-markdown. Every picture is embedded as a
-data URI, read from the path the README gives, relative to the README; a
-picture that is missing fails the conversion.
+Takes the README's title and introduction and its section "Installing the
+gauges into an aircraft", then the whole guide to the gauges,
+docs/gauges.md (what someone installing the gauges reads; building, the
+bench and the tests stay in the repository), and converts them with
+Debian's python3-markdown. Every picture is embedded as a data URI, read
+from the path its page gives, relative to that page; a picture that is
+missing fails the conversion. Links into the guide become links within the
+page; links to anything else become plain text.
 """
 import base64
 import html
@@ -17,11 +19,12 @@ from pathlib import Path
 
 import markdown
 
-GUIDE_SECTIONS = ("Installing the gauges into an aircraft", "The gauges")
+GUIDE_SECTIONS = ("Installing the gauges into an aircraft",)
+GAUGES = Path("docs") / "gauges.md"
 
 NOTE = (
-    "This guide is the part of the project's README that concerns installing and using the gauges; "
-    "its other sections (building, the preview flight and gallery, the bench, the checks) stay with the source."
+    "This guide is the part of the project's documentation that concerns installing and using the gauges; "
+    "the rest (building, the bench, the checks) stays with the source."
 )
 
 STYLE = """
@@ -59,12 +62,32 @@ def embed_pictures(body, base):
     return re.sub(r'(<img [^>]*src=)"([^"]+\.png)"', data_uri, body)
 
 
+def keep_links_inside(body):
+    def link(match):
+        target, text = match.group(1), match.group(2)
+        if target.startswith("#"):
+            return match.group(0)
+        page, _, fragment = target.partition("#")
+        if page.endswith("gauges.md"):
+            return f'<a href="#{fragment}">{text}</a>' if fragment else text
+        return text
+
+    return re.sub(r'<a href="([^"]*)">(.*?)</a>', link, body, flags=re.S)
+
+
+def to_html(text, base):
+    body = markdown.markdown(text, extensions=["tables", "fenced_code", "sane_lists", "toc"], output_format="html")
+    return keep_links_inside(embed_pictures(body, base))
+
+
 def main(source, target):
     source = Path(source)
     text = guide(source.read_text(encoding="utf-8"))
+    gauges = source.parent / GAUGES
+    # The guide to the gauges goes one heading level down, under the README's title.
+    gauges_text = re.sub(r"^#", "##", gauges.read_text(encoding="utf-8"), flags=re.M)
     title = text.splitlines()[0].lstrip("# ").strip()
-    body = markdown.markdown(text, extensions=["tables", "fenced_code", "sane_lists"], output_format="html")
-    body = embed_pictures(body, source.parent)
+    body = to_html(text, source.parent) + "\n" + to_html(gauges_text, gauges.parent)
     page = (
         "<!DOCTYPE html>\n"
         '<html lang="en">\n<head>\n<meta charset="utf-8">\n'

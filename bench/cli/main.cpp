@@ -60,7 +60,7 @@ options:
 
 A scenario has one event per line: set, frame [n], wait n, ramp, press, hold n,
 move, release, click, lights, fail; # starts a comment. Points are displayed
-pixels of the gauge (or the panel). The README shows examples (bench/examples).
+pixels of the gauge (or the panel). docs/bench.md shows examples (bench/examples).
 )";
 
 struct UsageError : bench::Error {
