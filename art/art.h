@@ -166,6 +166,24 @@ std::vector<ScaleRow> scaleRowsOf(const NeedleRecord& needle)
 // with the same result; an empty table gives 0.
 double scaleAngle(Point pivot, std::span<const ScaleRow> rows, double value);
 
+// A needle's scale as its face shows it: the pivot the needle turns about on
+// the face and the rows of the needle's own scale table.
+struct NeedleScale {
+    Point pivot;
+    std::vector<ScaleRow> rows;
+
+    // Dial direction of `value` seen from the pivot (see scaleAngle).
+    double angle(double value) const;
+};
+
+// The scale of a needle record as its module declares it, turning about
+// `pivot` on the face.
+template <class NeedleRecord>
+NeedleScale needleScale(Point pivot, const NeedleRecord& needle)
+{
+    return {pivot, scaleRowsOf(needle)};
+}
+
 // Adds a rounded rectangle to the current path.
 void roundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius);
 
@@ -229,6 +247,11 @@ void turnedCaption(cairo_t* cr, Point centre, double rotation, std::string_view 
 // An upright numeral centred at `radius` from `centre` in the dial direction `angle`.
 void numeral(cairo_t* cr, Point centre, double angle, double radius, std::string_view text, Font font,
              double size, Colour colour);
+
+// An upright numeral centred at `radius` from the scale's pivot where the
+// needle points for `value`.
+void scaleNumeral(cairo_t* cr, const NeedleScale& scale, double value, double radius, std::string_view text,
+                  Font font, double size, Colour colour);
 
 // Width in pixels of the text's ink.
 double textWidth(cairo_t* cr, std::string_view text, Font font, double size);

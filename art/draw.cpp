@@ -113,6 +113,8 @@ double scaleAngle(Point pivot, std::span<const ScaleRow> rows, double value)
     return std::abs(value - last) < std::abs(value - first) ? angles.back() : angles.front();
 }
 
+double NeedleScale::angle(double value) const { return scaleAngle(pivot, rows, value); }
+
 void roundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius)
 {
     const double r = std::min({radius, width / 2, height / 2});

@@ -112,6 +112,12 @@ void numeral(cairo_t* cr, Point centre, double angle, double radius, std::string
     caption(cr, polar(centre, radius, angle), text, font, size, colour);
 }
 
+void scaleNumeral(cairo_t* cr, const NeedleScale& scale, double value, double radius, std::string_view text,
+                  Font font, double size, Colour colour)
+{
+    numeral(cr, scale.pivot, scale.angle(value), radius, text, font, size, colour);
+}
+
 double textWidth(cairo_t* cr, std::string_view text, Font font, double size)
 {
     return measure(cr, text, font, size).width;

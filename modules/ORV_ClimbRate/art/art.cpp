@@ -26,9 +26,7 @@ constexpr Point pivot{75, 75};
 
 // The needle's own scale table: face points, table units (m/s on the metric
 // face, 200 ft/min on the imperial one).
-const std::vector<art::ScaleRow> climbRateScale = art::scaleRowsOf(orv_climb_rate::climbRateNeedle);
-
-double dialAngle(double units) { return art::scaleAngle(pivot, climbRateScale, units); }
+const art::NeedleScale climbRate = art::needleScale(pivot, orv_climb_rate::climbRateNeedle);
 
 // Radii, px from the pivot. The table's points lie at 65.
 constexpr double bezelOuter = 74.5, bezelInner = 69;
@@ -67,7 +65,7 @@ void instrumentCase(cairo_t* cr)
 void graduations(cairo_t* cr, int count, double perUnit, bool (*isLong)(int))
 {
     art::disc(cr, pivot, bezelInner, art::dialBlack);
-    art::scaleTicks(cr, pivot, climbRateScale, -count / 2 + 1, count / 2, 1 / perUnit, isLong,
+    art::scaleTicks(cr, pivot, climbRate.rows, -count / 2 + 1, count / 2, 1 / perUnit, isLong,
                     {shortTickInner, tickOuter, 1.3}, {longTickInner, tickOuter, 2.4}, art::markingWhite);
 }
 
@@ -90,7 +88,7 @@ void arrow(cairo_t* cr, Point centre, int direction)
 void numerals(cairo_t* cr, std::span<const std::pair<double, const char*>> marks)
 {
     for (const auto& [units, text] : marks)
-        art::numeral(cr, pivot, dialAngle(units), numeralRadius, text, art::Font::sansBold, 13, art::markingWhite);
+        art::scaleNumeral(cr, climbRate, units, numeralRadius, text, art::Font::sansBold, 13, art::markingWhite);
 }
 
 // A graduation per m/s; numerals 0, 2 and 5 each way, 10 at the right.

@@ -18,7 +18,6 @@
 #include "orv_motor_triple.h"
 
 #include <array>
-#include <span>
 #include <string>
 
 namespace {
@@ -36,15 +35,14 @@ constexpr Point oilPivot{63, 98};
 constexpr Point fuelPivot{87, 98};
 
 // The needles' own scale tables: face points (pixels) and values.
-const std::vector<art::ScaleRow> tempRows = art::scaleRowsOf(orv_motor_triple::oilTempNeedle);
-const std::vector<art::ScaleRow> oilRows  = art::scaleRowsOf(orv_motor_triple::oilPressureNeedle);
-const std::vector<art::ScaleRow> fuelRows = art::scaleRowsOf(orv_motor_triple::fuelPressureNeedle);
+const art::NeedleScale tempScale = art::needleScale(tempPivot, orv_motor_triple::oilTempNeedle);
+const art::NeedleScale oilScale  = art::needleScale(oilPivot, orv_motor_triple::oilPressureNeedle);
+const art::NeedleScale fuelScale = art::needleScale(fuelPivot, orv_motor_triple::fuelPressureNeedle);
 
-// One scale: its pivot and table, the circle the ticks reach out to, and the
-// ticks and numerals along it.
+// One scale: its needle's pivot and table, the circle the ticks reach out
+// to, and the ticks and numerals along it.
 struct Scale {
-    Point pivot;
-    std::span<const art::ScaleRow> rows;
+    const art::NeedleScale& needle;
     double outer;        // radius of the outline and the ticks' outer ends
     double shortInner;   // inner end of a short tick
     double longInner;    // inner end of a long tick
@@ -54,20 +52,21 @@ struct Scale {
 
 void drawTicks(cairo_t* cr, const Scale& s, double step, int count, int longEvery)
 {
-    art::scaleTicks(cr, s.pivot, s.rows, 0, count - 1, step, [=](int k) { return k % longEvery == 0; },
-                    {s.shortInner, s.outer, 1.2}, {s.longInner, s.outer, 1.8}, art::markingWhite);
+    art::scaleTicks(cr, s.needle.pivot, s.needle.rows, 0, count - 1, step,
+                    [=](int k) { return k % longEvery == 0; }, {s.shortInner, s.outer, 1.2},
+                    {s.longInner, s.outer, 1.8}, art::markingWhite);
 }
 
 void drawNumeral(cairo_t* cr, const Scale& s, double value, const std::string& text)
 {
-    art::numeral(cr, s.pivot, art::scaleAngle(s.pivot, s.rows, value), s.numeralRadius, text,
-                 art::Font::sansCondensedBold, s.numeralSize, art::markingWhite);
+    art::scaleNumeral(cr, s.needle, value, s.numeralRadius, text, art::Font::sansCondensedBold, s.numeralSize,
+                      art::markingWhite);
 }
 
 void outline(cairo_t* cr, const Scale& s, double fromValue, double toValue)
 {
-    const double a = art::scaleAngle(s.pivot, s.rows, fromValue), b = art::scaleAngle(s.pivot, s.rows, toValue);
-    art::arc(cr, s.pivot, s.outer - 0.5, std::min(a, b), std::max(a, b), 1.2, art::markingWhite);
+    const double a = s.needle.angle(fromValue), b = s.needle.angle(toValue);
+    art::arc(cr, s.needle.pivot, s.outer - 0.5, std::min(a, b), std::max(a, b), 1.2, art::markingWhite);
 }
 
 void cross(cairo_t* cr, Point at)
@@ -96,7 +95,7 @@ void markings(cairo_t* cr)
 
     // Oil temperature: 26 ticks, every 5, the long ones every 25; no numeral
     // on the 125 end tick.
-    const Scale temp{tempPivot, tempRows, 67, 62, 58, 51, 10};
+    const Scale temp{tempScale, 67, 62, 58, 51, 10};
     outline(cr, temp, 0, 125);
     drawTicks(cr, temp, 5, 26, 5);
     for (int v = 0; v <= 100; v += 25)
@@ -106,14 +105,14 @@ void markings(cairo_t* cr)
     art::disc(cr, tempPivot, 2, art::markingWhite);
 
     // Oil pressure: 16 ticks, one a unit, long at 0, 5, 10, 15.
-    const Scale oil{oilPivot, oilRows, 40, 36, 33, 27, 8.5};
+    const Scale oil{oilScale, 40, 36, 33, 27, 8.5};
     outline(cr, oil, 0, 15);
     drawTicks(cr, oil, 1, 16, 5);
     for (int v = 0; v <= 15; v += 5)
         drawNumeral(cr, oil, v, std::to_string(v));
 
     // Fuel pressure: 17 ticks, one every 0.05, long every 0.2; numerals in tenths.
-    const Scale fuel{fuelPivot, fuelRows, 40, 36, 33, 27, 8.5};
+    const Scale fuel{fuelScale, 40, 36, 33, 27, 8.5};
     outline(cr, fuel, 0, 0.8);
     drawTicks(cr, fuel, 0.05, 17, 4);
     for (int tenths = 0; tenths <= 8; tenths += 2)

@@ -22,9 +22,7 @@ constexpr int side = 150;
 constexpr Point pivot{75, 75};
 
 // The needle's own scale table: face points, km/h.
-const std::vector<art::ScaleRow> airspeedScale = art::scaleRowsOf(orv_q7_velocity::airspeedNeedle);
-
-double dialAngle(double kmh) { return art::scaleAngle(pivot, airspeedScale, kmh); }
+const art::NeedleScale airspeed = art::needleScale(pivot, orv_q7_velocity::airspeedNeedle);
 
 // Radii, px from the pivot. The table's points lie at 63 to 64.
 constexpr double bezelOuter = 74, bezelInner = 68;
@@ -43,9 +41,9 @@ void graduations(cairo_t* cr)
 {
     art::disc(cr, pivot, bezelInner, art::dialBlack);
     // Every 10 km/h from 50 to 450, long every 50.
-    art::scaleTicks(cr, pivot, airspeedScale, 5, 45, 10, [](int tens) { return tens % 5 == 0; },
+    art::scaleTicks(cr, pivot, airspeed.rows, 5, 45, 10, [](int tens) { return tens % 5 == 0; },
                     {minorTickInner, tickOuter, 1.1}, {majorTickInner, tickOuter, 2.2}, art::markingWhite);
-    art::disc(cr, art::polar(pivot, zeroDotRadius, dialAngle(0)), 2.6, art::markingWhite);
+    art::disc(cr, art::polar(pivot, zeroDotRadius, airspeed.angle(0)), 2.6, art::markingWhite);
 }
 
 // Numerals 5 to 45, tens of km/h, at 50 to 450 km/h.
@@ -53,8 +51,8 @@ void kmhFace(cairo_t* cr)
 {
     graduations(cr);
     for (int tens = 5; tens <= 45; tens += 5)
-        art::numeral(cr, pivot, dialAngle(10.0 * tens), numeralRadius, std::to_string(tens),
-                     art::Font::sansCondensedBold, 12, art::markingWhite);
+        art::scaleNumeral(cr, airspeed, 10.0 * tens, numeralRadius, std::to_string(tens),
+                          art::Font::sansCondensedBold, 12, art::markingWhite);
     art::caption(cr, {pivot.x, 57}, "СКОРОСТЬ", art::Font::sansCondensedBold, 9, art::markingWhite);
     art::caption(cr, {pivot.x, 96}, "км/ч", art::Font::sansBold, 10, art::markingWhite);
 }
@@ -64,8 +62,8 @@ void knotsFace(cairo_t* cr)
 {
     graduations(cr);
     for (int knots = 50; knots <= 225; knots += 25)
-        art::numeral(cr, pivot, dialAngle(2.0 * knots), numeralRadius, std::to_string(knots),
-                     art::Font::sansCondensedBold, 11, art::markingWhite);
+        art::scaleNumeral(cr, airspeed, 2.0 * knots, numeralRadius, std::to_string(knots),
+                          art::Font::sansCondensedBold, 11, art::markingWhite);
     art::caption(cr, {pivot.x, 57}, "AIRSPEED", art::Font::sansCondensedBold, 9, art::markingWhite);
     art::caption(cr, {pivot.x, 96}, "Knots", art::Font::sansBold, 10, art::markingWhite);
 }

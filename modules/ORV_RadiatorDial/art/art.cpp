@@ -39,7 +39,7 @@ constexpr Point dialCentre{74.5, 74.5};
 constexpr double dialRadius = 72;
 
 // The needle's own scale table: face points (pixels) and degrees Celsius.
-const std::vector<art::ScaleRow> rows = art::scaleRowsOf(orv_radiator_dial::coolantNeedle);
+const art::NeedleScale coolant = art::needleScale(pivot, orv_radiator_dial::coolantNeedle);
 
 constexpr double arcRadius = 78.5;  // the arc line; ticks stand on it and reach outwards
 
@@ -49,6 +49,7 @@ double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // distances, in proportion to the value between them.
 double outerRadius(double value)
 {
+    const std::vector<art::ScaleRow>& rows = coolant.rows;
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
         if (value <= rows[i + 1].value) {
             const double t = (value - rows[i].value) / (rows[i + 1].value - rows[i].value);
@@ -63,7 +64,7 @@ double outerRadius(double value)
 // of `radius` about the arc centre.
 Point onNeedleLine(double value, double radius)
 {
-    const double a = art::scaleAngle(pivot, rows, value);
+    const double a = coolant.angle(value);
     const Point d = art::polar({0, 0}, 1, a);
     const Point w{pivot.x - arcCentre.x, pivot.y - arcCentre.y};
     const double b = w.x * d.x + w.y * d.y;

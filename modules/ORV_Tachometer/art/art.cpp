@@ -22,9 +22,7 @@ constexpr int side = 150;
 constexpr Point pivot{75, 75};
 
 // The coarse needle's own scale table, rpm.
-const std::vector<art::ScaleRow> coarseScale = art::scaleRowsOf(orv_tachometer::coarseNeedle);
-
-double dialAngle(double rpm) { return art::scaleAngle(pivot, coarseScale, rpm); }
+const art::NeedleScale coarse = art::needleScale(pivot, orv_tachometer::coarseNeedle);
 
 // Radii on the face, px from the pivot. The tables' points lie at 65.
 constexpr double rimOuter = 74, rimInner = 67;
@@ -49,12 +47,12 @@ void markings(cairo_t* cr)
 {
     // 50 ticks, 200 rpm apart on the coarse needle (20 rpm on the fine one);
     // every fifth, 1000 rpm (100 rpm), is a long one.
-    art::scaleTicks(cr, pivot, coarseScale, 0, 49, 200, [](int k) { return k % 5 == 0; },
+    art::scaleTicks(cr, pivot, coarse.rows, 0, 49, 200, [](int k) { return k % 5 == 0; },
                     {shortTickInner, tickOuter, 1.3}, {longTickInner, tickOuter, 2.6}, art::markingWhite);
     // Numeral n at n thousand rpm on the coarse needle, every second long tick.
     for (int n = 0; n <= 8; n += 2)
-        art::numeral(cr, pivot, dialAngle(1000.0 * n), numeralRadius, std::to_string(n), art::Font::sansBold, 15,
-                     art::markingWhite);
+        art::scaleNumeral(cr, coarse, 1000.0 * n, numeralRadius, std::to_string(n), art::Font::sansBold, 15,
+                          art::markingWhite);
     art::caption(cr, {pivot.x, 53}, "ОБ/МИН", art::Font::sansCondensedBold, 8, art::markingWhite);
 }
 
