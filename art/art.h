@@ -264,6 +264,12 @@ void selectFont(cairo_t* cr, Font font, double size);
 
 void disc(cairo_t* cr, Point centre, double radius, Colour colour);
 
+// A disc of `fill` with a circle line of `edge` round it, `edgeWidth` wide and
+// centred `edgeInset` inside the disc's rim: dial faces, cards and needle
+// bosses that must stand out from what lies under them.
+void edgedDisc(cairo_t* cr, Point centre, double radius, Colour fill, double edgeInset, double edgeWidth,
+               Colour edge);
+
 // A disc lit from the top left: `highlight` at the bright spot fading to `edge`.
 void domedDisc(cairo_t* cr, Point centre, double radius, Colour highlight, Colour edge);
 

@@ -196,6 +196,13 @@ void disc(cairo_t* cr, Point centre, double radius, Colour colour)
     cairo_fill(cr);
 }
 
+void edgedDisc(cairo_t* cr, Point centre, double radius, Colour fill, double edgeInset, double edgeWidth,
+               Colour edge)
+{
+    disc(cr, centre, radius, fill);
+    arc(cr, centre, radius - edgeInset, 0, 360, edgeWidth, edge);
+}
+
 void domedDisc(cairo_t* cr, Point centre, double radius, Colour highlight, Colour edge)
 {
     cairo_new_sub_path(cr);

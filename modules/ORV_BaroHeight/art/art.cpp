@@ -122,8 +122,7 @@ void instrumentCase(cairo_t* cr)
 
 void pressureCard(cairo_t* cr)
 {
-    art::disc(cr, cardCentre, cardRadius, cardGrey);
-    art::arc(cr, cardCentre, cardRadius - 0.6, 0, 360, 1.2, rgb(70, 70, 74));
+    art::edgedDisc(cr, cardCentre, cardRadius, cardGrey, 0.6, 1.2, rgb(70, 70, 74));
     art::arc(cr, cardCentre, cardTickOuter + 0.5, cardDirection(cardLowest), cardDirection(cardHighest), 1,
              art::markingWhite);
 
@@ -164,8 +163,7 @@ void cardMask(cairo_t* cr)
 // `unitCaption` names the unit of the numerals' thousands.
 void face(cairo_t* cr, const char* unitCaption)
 {
-    art::disc(cr, dialCentre, dialRadius, dialGrey);
-    art::arc(cr, dialCentre, dialRadius - 0.7, 0, 360, 1.4, rgb(72, 73, 76));
+    art::edgedDisc(cr, dialCentre, dialRadius, dialGrey, 0.7, 1.4, rgb(72, 73, 76));
 
     // Fifty graduations, five to each numeral; numerals 0 to 9 clockwise, 0 at the top.
     art::ticksEvery(cr, dialCentre, 0, 352.8, 7.2, 118, 125, 1.4, art::markingWhite);
@@ -234,8 +232,7 @@ void tail(cairo_t* cr, Point pivot, double halfWidth, double endX, double endHal
 
 void boss(cairo_t* cr, Point centre, double radius)
 {
-    art::disc(cr, centre, radius, tailGrey);
-    art::arc(cr, centre, radius - 0.5, 0, 360, 0.8, rgb(104, 104, 108));
+    art::edgedDisc(cr, centre, radius, tailGrey, 0.5, 0.8, rgb(104, 104, 108));
 }
 
 // Pivot (30, 15); a broad blade ending in a point at x 100.

@@ -138,8 +138,7 @@ void climbRateNeedle(cairo_t* cr)
     art::setColour(cr, art::markingWhite);
     cairo_fill(cr);
 
-    art::disc(cr, hub, 5.5, tail);
-    art::arc(cr, hub, 5.15, 0, 360, 0.7, tailEdge);
+    art::edgedDisc(cr, hub, 5.5, tail, 0.35, 0.7, tailEdge);
     art::domedDisc(cr, hub, 2, art::metalLight, art::metalMid);
 }
 

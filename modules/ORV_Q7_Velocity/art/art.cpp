@@ -83,10 +83,8 @@ void airspeedNeedle(cairo_t* cr)
     art::setColour(cr, art::markingWhite);
     cairo_fill(cr);
 
-    for (const auto& [at, radius] : {std::pair{Point{7, hub.y}, 3.6}, std::pair{hub, 4.6}}) {
-        art::disc(cr, at, radius, tail);
-        art::arc(cr, at, radius - 0.35, 0, 360, 0.7, tailEdge);
-    }
+    for (const auto& [at, radius] : {std::pair{Point{7, hub.y}, 3.6}, std::pair{hub, 4.6}})
+        art::edgedDisc(cr, at, radius, tail, 0.35, 0.7, tailEdge);
     art::domedDisc(cr, hub, 1.7, art::metalLight, art::metalMid);
 }
 

@@ -114,8 +114,7 @@ void coarseNeedle(cairo_t* cr)
     cairo_stroke(cr);
 
     // Boss over the pivot.
-    art::disc(cr, pivotAt, 5.2, art::markingWhite);
-    art::arc(cr, pivotAt, 5.0, 0, 360, 0.6, edge);
+    art::edgedDisc(cr, pivotAt, 5.2, art::markingWhite, 0.2, 0.6, edge);
     art::disc(cr, pivotAt, 1.6, rgb(30, 30, 32));
 }
 
