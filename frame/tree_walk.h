@@ -30,22 +30,30 @@ constexpr uint32_t spriteMaskBitmap(uint32_t bitmapId, uint32_t version)
 
 // each(id) for every bitmap an element shows: none for a text field, every
 // state of an icon, a sprite's texture and then its mask, otherwise the one.
+// Given the element's kind, bitmap and (icons) state count, as a reader of a
+// module file has them, or the element itself.
 template <class Each>
-void forEachBitmap(ElementHeader* e, uint32_t version, Each&& each)
+void forEachBitmap(uint32_t kind, uint32_t bitmapId, uint32_t stateCount, uint32_t version, Each&& each)
 {
-    switch (e->kind) {
+    switch (kind) {
     case stringKind: break;
     case iconKind: {
-        const uint32_t count = iconBitmapCount(elementAs<Icon>(e)->stateCount, version);
-        for (uint32_t k = 0; k < count; ++k) each(iconStateBitmap(e->bitmapId, k));
+        const uint32_t count = iconBitmapCount(stateCount, version);
+        for (uint32_t k = 0; k < count; ++k) each(iconStateBitmap(bitmapId, k));
         break;
     }
     case spriteKind:
-        each(e->bitmapId);
-        each(spriteMaskBitmap(e->bitmapId, version));
+        each(bitmapId);
+        each(spriteMaskBitmap(bitmapId, version));
         break;
-    default: each(e->bitmapId); break;
+    default: each(bitmapId); break;
     }
+}
+template <class Each>
+void forEachBitmap(ElementHeader* e, uint32_t version, Each&& each)
+{
+    const uint32_t stateCount = e->kind == iconKind ? elementAs<Icon>(e)->stateCount : 0;
+    forEachBitmap(e->kind, e->bitmapId, stateCount, version, each);
 }
 
 // The slot a callback serves: 0 for a needle's, icon's or text field's

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "layout32.h"
+#include "tree_walk.h"
 #include "resources.h"
 
 namespace gau {
@@ -716,17 +717,11 @@ std::string kindName(uint32_t kind)
 
 std::vector<uint32_t> bitmapsShown(const Element& e, uint32_t version)
 {
-    switch (e.kind) {
-    case 2: return {};
-    case 4: {
-        std::vector<uint32_t> ids = {e.bitmapId};
-        const uint32_t states = std::min<uint32_t>(e.stateCount.value_or(1), 64);
-        for (uint32_t k = 1; version == 610 && k < states; ++k) ids.push_back(e.bitmapId + 3 * k);
-        return ids;
-    }
-    case 6: return {e.bitmapId, e.bitmapId + (version == 700 ? 1u : 3u)};
-    default: return {e.bitmapId};
-    }
+    // The host's rule; an icon's states are listed up to Limits::iconStates.
+    const uint32_t states = std::min(e.stateCount.value_or(1), Limits::iconStates);
+    std::vector<uint32_t> ids;
+    walk::forEachBitmap(e.kind, e.bitmapId, states, version, [&](uint32_t id) { ids.push_back(id); });
+    return ids;
 }
 
 std::optional<Picture> bitmapPicture(const PeImage& pe, uint32_t id, std::string& why)

@@ -27,6 +27,7 @@ struct Limits {
     static constexpr uint32_t scaleRows       = 256;
     static constexpr uint32_t failureRows     = 64;
     static constexpr uint32_t mouseRows       = 128;
+    static constexpr uint32_t iconStates      = 64;
     static constexpr uint32_t nameLength      = 256;
     // How far past its start the install routine is searched for the address
     // of its mouse-area list.

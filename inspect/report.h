@@ -192,8 +192,8 @@ struct ModuleReport {
 };
 
 // The bitmaps an element shows, as the host picks them: its own, the further
-// states of a version 610 icon (id + 3 x state), a sprite's window mask
-// (id + 3 in version 610, id + 1 in version 700); none for the text field.
+// states of an icon of any version but 700 (id + 3 x state), a sprite's window
+// mask (id + 1 in version 700, id + 3 in any other); none for the text field.
 std::vector<uint32_t> bitmapsShown(const Element& element, uint32_t version);
 
 // Kind names as the records call them ("Needle"), or "kind 5".

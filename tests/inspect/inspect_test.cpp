@@ -127,6 +127,37 @@ TEST(Inspect, Version700ReadsTrailingCallbacksAndTheHeadersList)
     EXPECT_TRUE(r.unattributedAreaLists.empty()) << "the header's list is not reported again by the scan";
 }
 
+TEST(Inspect, ListsTheBitmapsTheHostShowsForEveryHeaderVersion)
+{
+    struct Case {
+        uint32_t kind, version, stateCount;
+        size_t count;
+        uint32_t last;
+        const char* why;
+    };
+    const Case cases[] = {
+        {4, 610, 3, 3, 0x1106, "a 610 icon shows id + 3k in state k"},
+        {4, 700, 3, 1, 0x1100, "a 700 icon has one bitmap"},
+        {4, 600, 2, 2, 0x1103, "a version the host reads as 610: every state, as the bench installs them"},
+        {4, 610, 100000, gau::Limits::iconStates, 0x1100 + 3 * (gau::Limits::iconStates - 1),
+         "a damaged state count is listed up to the limit"},
+        {6, 600, 0, 2, 0x1103, "a sprite's mask, id + 3 in any version but 700"},
+        {6, 700, 0, 2, 0x1101, "a 700 sprite's mask is the next bitmap"},
+        {2, 610, 0, 0, 0, "a text field shows no bitmap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        gau::Element e{.kind = c.kind, .bitmapId = 0x1100};
+        if (c.kind == 4) e.stateCount = c.stateCount;
+        const std::vector<uint32_t> ids = gau::bitmapsShown(e, c.version);
+        ASSERT_EQ(ids.size(), c.count);
+        if (c.count > 0) {
+            EXPECT_EQ(ids.front(), 0x1100u);
+            EXPECT_EQ(ids.back(), c.last);
+        }
+    }
+}
+
 TEST(Inspect, A610ListTheInstallRoutineDoesNotNameIsGivenOnlyWhenItIsTheOneList)
 {
     // Take the list's address out of install's code: the scan still finds
