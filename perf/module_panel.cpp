@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "flight.h"
+#include "quiet_services.h"
 
 namespace perf {
 namespace {
@@ -36,28 +37,11 @@ void prepareFlight()
 
 void GAUGE_API lookupVariable(ModuleVar* variable) { variable->value = current[slotOf[variable->token % storeTokens]]; }
 
-void GAUGE_API ignoreRoot(ElementHeader*) {}
-void GAUGE_API ignoreRootArg(ElementHeader*, uint32_t) {}
-void GAUGE_API ignoreAreasInstall(MouseArea*, GaugeHeader*, ImageSize*) {}
-void GAUGE_API ignoreAreas(MouseArea*, GaugeHeader*) {}
-int32_t GAUGE_API toggleWindow(uint32_t) { return 1; }
-int32_t GAUGE_API sendKeyEvent(uint32_t, uint32_t) { return 1; }
-
-PanelServices standIn = {
-    .elementsQuery        = ignoreRoot,
-    .elementsInstall      = ignoreRootArg,
-    .elementsInitialize   = ignoreRoot,
-    .elementsUpdate       = ignoreRoot,
-    .elementsGenerate     = ignoreRootArg,
-    .elementsPlot         = ignoreRoot,
-    .elementsKill         = ignoreRoot,
-    .mouseAreasInstall    = ignoreAreasInstall,
-    .mouseAreasRegister   = ignoreAreas,
-    .mouseAreasUnregister = ignoreAreas,
-    .panelWindowToggle    = toggleWindow,
-    .sendKeyEvent         = sendKeyEvent,
-    .lookupVariable       = lookupVariable,
-};
+PanelServices standIn = [] {
+    PanelServices t = quietServices();
+    t.lookupVariable = lookupVariable;
+    return t;
+}();
 
 // The text buffers the host provides at install, one per text field.
 constexpr size_t textBufferCount = 8;

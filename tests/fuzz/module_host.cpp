@@ -22,6 +22,8 @@
 #include <memory>
 #include <set>
 
+#include "quiet_services.h"
+
 namespace fuzz {
 
 namespace {
@@ -361,7 +363,7 @@ void GAUGE_API lookupVariable(ModuleVar* variable)
     if (context == Context::gaugeCallback) lookupsOfCall.push_back({variable->token, answer});
 }
 
-PanelServices table;
+PanelServices table = quietServices();
 
 // ---- the checks after every operation ----------------------------------------------------------
 

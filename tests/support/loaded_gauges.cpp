@@ -3,14 +3,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "quiet_services.h"
+
 namespace {
 
 MouseArea* registered = nullptr;
 ImageRecord image = {.size = {1, 1}};
 void GAUGE_API installElements(ElementHeader* root, uint32_t) { elementAs<StaticImage>(root)->image = &image; }
 void GAUGE_API installAreas(MouseArea* list, GaugeHeader*, ImageSize*) { registered = list; }
-void GAUGE_API ignoreAreas(MouseArea*, GaugeHeader*) {}
-void GAUGE_API ignoreRoot(ElementHeader*) {}
 
 } // namespace
 
@@ -32,12 +32,9 @@ std::vector<DrawnBitmap> drawnBitmaps(const std::string& folder)
 
 MouseArea* areasRegisteredByInstall(GaugeHeader* gauge, GaugeImportEntry* imports)
 {
-    PanelServices table;
-    table.elementsInstall      = installElements;
-    table.mouseAreasInstall    = installAreas;
-    table.mouseAreasRegister   = ignoreAreas;
-    table.mouseAreasUnregister = ignoreAreas;
-    table.elementsKill         = ignoreRoot;
+    PanelServices table = quietServices();
+    table.elementsInstall   = installElements;
+    table.mouseAreasInstall = installAreas;
     imports[0].services = &table;
     registered = nullptr;
     gauge->routines.install(0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gauge_module.h"
+#include "quiet_services.h"
 
 struct ServiceCall {
     std::string           operation;
@@ -32,7 +33,7 @@ public:
     RecordingServices(const RecordingServices&) = delete;
     RecordingServices& operator=(const RecordingServices&) = delete;
 
-    PanelServices table;
+    PanelServices table = quietServices();
     std::vector<ServiceCall> calls;
     std::vector<KeyEvent> keyEvents;
     std::map<uint32_t, double> variables; // what lookupVariable reports, by token

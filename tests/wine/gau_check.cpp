@@ -24,6 +24,7 @@
 
 #include "gauge_module.h"
 #include "loaded_gauges.h"
+#include "quiet_services.h"
 #include "resources.h"
 #include "win32.h"
 
@@ -217,7 +218,7 @@ void __stdcall sAreasUnregister(MouseArea* l, GaugeHeader* g) { calls.push_back(
 
 void checkRoutines(GaugeLinkage* linkage, GaugeImportEntry* imports)
 {
-    static PanelServices table;
+    static PanelServices table = quietServices();
     table.elementsQuery = sQuery;
     table.elementsInstall = sInstall;
     table.elementsInitialize = sInitialize;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "gauge_module.h"
+#include "quiet_services.h"
 #include "tree_walk.h"
 #include "win32.h"
 
@@ -206,8 +207,6 @@ void GAUGE_API sKill(ElementHeader* root)
 }
 
 void GAUGE_API sAreasInstall(MouseArea* list, GaugeHeader*, ImageSize*) { placing->areas = list; }
-void GAUGE_API sAreasRegister(MouseArea*, GaugeHeader*) {}
-void GAUGE_API sAreasUnregister(MouseArea*, GaugeHeader*) {}
 int32_t GAUGE_API sWindowToggle(uint32_t)
 {
     ++windowToggles;
@@ -225,20 +224,18 @@ void GAUGE_API sLookup(ModuleVar* v)
 }
 
 PanelServices table = [] {
-    PanelServices t;
-    t.elementsQuery        = sQuery;
-    t.elementsInstall      = sInstall;
-    t.elementsInitialize   = sInitialize;
-    t.elementsUpdate       = sUpdate;
-    t.elementsGenerate     = sGenerate;
-    t.elementsPlot         = sPlot;
-    t.elementsKill         = sKill;
-    t.mouseAreasInstall    = sAreasInstall;
-    t.mouseAreasRegister   = sAreasRegister;
-    t.mouseAreasUnregister = sAreasUnregister;
-    t.panelWindowToggle    = sWindowToggle;
-    t.sendKeyEvent         = sKeyEvent;
-    t.lookupVariable       = sLookup;
+    PanelServices t = quietServices();
+    t.elementsQuery      = sQuery;
+    t.elementsInstall    = sInstall;
+    t.elementsInitialize = sInitialize;
+    t.elementsUpdate     = sUpdate;
+    t.elementsGenerate   = sGenerate;
+    t.elementsPlot       = sPlot;
+    t.elementsKill       = sKill;
+    t.mouseAreasInstall  = sAreasInstall;
+    t.panelWindowToggle  = sWindowToggle;
+    t.sendKeyEvent       = sKeyEvent;
+    t.lookupVariable     = sLookup;
     return t;
 }();
 
