@@ -4,7 +4,10 @@
 // look at that entry.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "gauge_module.h"
 #include "quiet_services.h"
@@ -35,23 +38,23 @@ struct QuietRow {
 };
 
 const QuietRow quietRows[] = {
-    {"elementsQuery", 0x60, [](auto& t, auto& r) { return t.elementsQuery(&r.root.header), 0.0; }, 0, "no answer"},
+    {"elementsQuery", 0x60, [](auto& t, auto& r) { return t.elementsQuery(&r.root.header), 0.0; }, 0, "does nothing"},
     {"elementsInstall", 0x64, [](auto& t, auto& r) { return t.elementsInstall(&r.root.header, 7), 0.0; }, 0,
      "attaches no image record"},
     {"elementsInitialize", 0x68, [](auto& t, auto& r) { return t.elementsInitialize(&r.root.header), 0.0; }, 0,
-     "no answer"},
+     "does nothing"},
     {"elementsUpdate", 0x6C, [](auto& t, auto& r) { return t.elementsUpdate(&r.root.header), 0.0; }, 0,
      "writes no binding"},
     {"elementsGenerate", 0x70, [](auto& t, auto& r) { return t.elementsGenerate(&r.root.header, 3), 0.0; }, 0,
-     "no answer"},
-    {"elementsPlot", 0x74, [](auto& t, auto& r) { return t.elementsPlot(&r.root.header), 0.0; }, 0, "no answer"},
-    {"elementsKill", 0x7C, [](auto& t, auto& r) { return t.elementsKill(&r.root.header), 0.0; }, 0, "no answer"},
+     "does nothing"},
+    {"elementsPlot", 0x74, [](auto& t, auto& r) { return t.elementsPlot(&r.root.header), 0.0; }, 0, "does nothing"},
+    {"elementsKill", 0x7C, [](auto& t, auto& r) { return t.elementsKill(&r.root.header), 0.0; }, 0, "does nothing"},
     {"mouseAreasInstall", 0x80, [](auto& t, auto& r) { return t.mouseAreasInstall(r.areas, nullptr, &r.size), 0.0; },
-     0, "no answer"},
+     0, "does nothing"},
     {"mouseAreasRegister", 0x84, [](auto& t, auto& r) { return t.mouseAreasRegister(r.areas, nullptr), 0.0; }, 0,
-     "no answer"},
+     "does nothing"},
     {"mouseAreasUnregister", 0x88, [](auto& t, auto& r) { return t.mouseAreasUnregister(r.areas, nullptr), 0.0; }, 0,
-     "no answer"},
+     "does nothing"},
     {"panelWindowToggle", 0x8C, [](auto& t, auto&) { return double(t.panelWindowToggle(57)); }, 1,
      "the window toggled, as the bench answers; the compass's callback returns it unchanged"},
     {"sendKeyEvent", 0x90, [](auto& t, auto&) { return double(t.sendKeyEvent(0x10023, 0)); }, 1,
