@@ -1,12 +1,16 @@
 // The bench's API over the host: adding gauges, the panel cycle, the
-// pointer on the panel, drawing, the log and the listing.
+// pointer on the panel, drawing and the log. The listing is listing.cpp, the
+// drawing pass's layers plot.cpp.
 #include "bench.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
-#include "host.h"
+#include "element_pass.h"
+#include "host_records.h"
+#include "host_services.h"
+#include "pointer.h"
+#include "words.h"
 
 namespace bench {
 
@@ -29,21 +33,9 @@ void detail::drawInstance(Instance& i, Image& picture, int originX, int originY)
 
 namespace {
 
+using detail::boundedName;
 using detail::Host;
 using detail::Instance;
-
-std::string hex(uint32_t v)
-{
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%X", v);
-    return b;
-}
-
-std::string boundedName(const char* name)
-{
-    if (!name) return {};
-    return std::string(name, strnlen(name, 256));
-}
 
 std::vector<GaugeHeader*> gaugesOf(const detail::LoadedModule& m)
 {
@@ -73,33 +65,6 @@ void kill(Instance& i)
     detail::releaseElements(i);
 }
 
-const char* kindName(uint32_t kind)
-{
-    switch (kind) {
-    case staticImageKind: return "static image";
-    case needleKind: return "needle";
-    case stringKind: return "text field";
-    case sliderKind: return "slider";
-    case iconKind: return "icon";
-    case spriteKind: return "sprite";
-    default: return "unknown";
-    }
-}
-
-std::string token(uint32_t t)
-{
-    if (t == 0) return "no variable";
-    const std::string name = nameOf(t);
-    return "token " + std::to_string(t) + (name.empty() ? "" : " (" + name + ")");
-}
-
-std::string number(double v)
-{
-    char b[64];
-    auto [end, ec] = std::to_chars(b, b + sizeof b, v);
-    return ec == std::errc() ? std::string(b, end) : "?";
-}
-
 // The bindings of an element, in binding order.
 std::vector<const ModuleVar*> bindingsOf(ElementHeader* e)
 {
@@ -118,70 +83,16 @@ std::vector<const ModuleVar*> bindingsOf(ElementHeader* e)
     }
 }
 
-std::string describeElement(const Instance& i, const detail::ElementState& s)
-{
-    ElementHeader* e = s.element;
-    const bool v700 = i.header->version == 700;
-    std::string line = std::string(2 * s.depth + 2, ' ') + kindName(e->kind);
-    if (e->kind != stringKind) line += " " + hex(e->bitmapId);
-    line += " at (" + std::to_string(e->position.x) + ", " + std::to_string(e->position.y) + ")";
-    if (e->kind == needleKind || e->kind == spriteKind)
-        line += " offset (" + std::to_string(e->offset.x) + ", " + std::to_string(e->offset.y) + ")";
-    line += ", flags " + hex(e->imageFlags);
-    auto callback = [&](bool present) { return std::string(present ? ", callback" : ""); };
-    switch (e->kind) {
-    case needleKind: {
-        const Needle* n = elementAs<Needle>(e);
-        line += ", " + token(n->source.token) + callback(v700 ? n->valueCallback700 != nullptr : n->valueCallback != nullptr);
-        line += s.table.empty() ? ", no table" : ", table of " + std::to_string(s.table.size()) + " rows";
-        if (n->maxDegreesPerTick > 0) line += ", at most " + std::to_string(n->maxDegreesPerTick) + " degrees per update";
-        break;
-    }
-    case iconKind: {
-        const Icon* c = elementAs<Icon>(e);
-        line += ", " + token(c->source.token) + callback(v700 ? c->valueCallback700 != nullptr : c->valueCallback != nullptr);
-        line += ", " + std::to_string(std::max<uint32_t>(c->stateCount, 1)) + " state(s)";
-        break;
-    }
-    case sliderKind: {
-        const Slider* sl = elementAs<Slider>(e);
-        line += ", x: " + token(sl->axisX.source.token) + " scale " + number(sl->axisX.scale) +
-                callback(v700 ? sl->axisXCallback700 != nullptr : sl->axisX.valueCallback != nullptr);
-        line += ", y: " + token(sl->axisY.source.token) + " scale " + number(sl->axisY.scale) +
-                callback(v700 ? sl->axisYCallback700 != nullptr : sl->axisY.valueCallback != nullptr);
-        break;
-    }
-    case spriteKind: {
-        const Sprite* sp = elementAs<Sprite>(e);
-        line += ", mask " + hex(e->bitmapId + (v700 ? 1 : 3));
-        line += ", angle: " + token(sp->axisAngle.source.token) + " scale " + number(sp->axisAngle.scale) +
-                callback(v700 ? sp->axisAngleCallback700 != nullptr : sp->axisAngle.valueCallback != nullptr);
-        break;
-    }
-    case stringKind: {
-        const StringElement* t = elementAs<StringElement>(e);
-        line += ", box " + std::to_string(t->textSize.width) + " x " + std::to_string(t->textSize.height) + ", \"" +
-                boundedName(t->fontName) + "\", " + std::to_string(t->characterCount) + " characters, format " +
-                hex(t->textFlags) + callback(t->valueCallback != nullptr);
-        break;
-    }
-    default: break;
-    }
-    for (const FailureRecord& f : s.failures)
-        line += ", failure " + std::to_string(f.failureKey) + " action " + std::to_string(f.action);
-    return line;
-}
-
 } // namespace
 
 // ---- the log ---------------------------------------------------------------
 
 std::string format(const LogEntry& e)
 {
-    std::string line = "frame " + std::to_string(e.frame) + "  " + (e.gauge.empty() ? "-" : e.gauge) + "  ";
+    std::string line = "frame " + std::to_string(e.update) + "  " + (e.gauge.empty() ? "-" : e.gauge) + "  ";
     switch (e.kind) {
     case LogEntry::Kind::keyEvent:
-        return line + "key event " + hex(e.code) + " value " + std::to_string(e.value) +
+        return line + "key event " + hexText(e.code) + " value " + std::to_string(e.value) +
                (e.fromCallback ? " (sent by the gauge)" : " (sent for its mouse area)");
     case LogEntry::Kind::windowToggle:
         return line + "panel window " + std::to_string(e.code) + (e.value ? " opened" : " closed");
@@ -190,7 +101,7 @@ std::string format(const LogEntry& e)
     case LogEntry::Kind::pointer:
         return line + (e.code ? "press on area row " + std::to_string(e.code) + ", cursor " + std::to_string(e.value)
                               : std::string("press outside every area")) +
-               ", help " + hex(e.helpId);
+               ", help " + hexText(e.helpId);
     case LogEntry::Kind::failure:
         return line + "failure " + std::to_string(e.code) + (e.value ? " on" : " off");
     }
@@ -208,6 +119,7 @@ int Gauge::height() const { return instance_->height; }
 int Gauge::bitmapWidth() const { return instance_->bitmapWidth; }
 int Gauge::bitmapHeight() const { return instance_->bitmapHeight; }
 const Placement& Gauge::placement() const { return instance_->placement; }
+uint32_t Gauge::defaultSize() const { return instance_->header->defaultSize; }
 
 bool Gauge::press(int x, int y) { return detail::pointerPress(*instance_->host, *instance_, x, y); }
 
@@ -240,6 +152,8 @@ std::vector<AreaInfo> Gauge::areas() const
     return areas;
 }
 
+const MouseArea* Gauge::areaList() const { return instance_->areaList; }
+
 std::vector<ElementView> Gauge::elementViews() const
 {
     std::vector<ElementView> views;
@@ -259,6 +173,8 @@ std::vector<ElementView> Gauge::elementViews() const
     return views;
 }
 
+ElementHeader& Gauge::element(size_t index) { return *instance_->elements.at(index).element; }
+
 std::vector<uint32_t> Gauge::tokensRead() const
 {
     std::set<uint32_t> tokens(instance_->lookedUp.begin(), instance_->lookedUp.end());
@@ -274,29 +190,6 @@ std::vector<uint32_t> Gauge::failureKeys() const
     for (const detail::ElementState& s : instance_->elements)
         for (const FailureRecord& f : s.failures) keys.insert(f.failureKey);
     return {keys.begin(), keys.end()};
-}
-
-std::string Gauge::describe() const
-{
-    const Instance& i = *instance_;
-    std::string text = "gauge \"" + i.gaugeName + "\" of " + i.module->name + ": header version " +
-                       std::to_string(i.header->version) + ", default size " + std::to_string(i.header->defaultSize) +
-                       ", background " + std::to_string(i.bitmapWidth) + " x " + std::to_string(i.bitmapHeight) +
-                       ", shown at " + std::to_string(i.width) + " x " + std::to_string(i.height) + "\n";
-    text += "elements, in the order they are updated and drawn:\n";
-    for (const detail::ElementState& s : i.elements) text += describeElement(i, s) + "\n";
-    text += "mouse areas (help " + hex(i.helpId) + "):";
-    if (i.childAreas.empty()) text += " none respond";
-    text += "\n";
-    for (const AreaInfo& a : areas()) {
-        text += "  row " + std::to_string(a.row) + ": box (" + std::to_string(a.x) + ", " + std::to_string(a.y) +
-                ", " + std::to_string(a.width) + ", " + std::to_string(a.height) + "), cursor " +
-                std::to_string(a.cursor) + ", flags " + hex(a.mouseFlags);
-        if (a.keyEvent) text += ", key event " + hex(a.keyEvent);
-        if (a.hasCallback) text += ", callback";
-        text += "\n";
-    }
-    return text;
 }
 
 Image Gauge::render()
@@ -400,14 +293,14 @@ void Bench::setFailure(uint32_t failureKey, bool active)
         host_->activeFailures.insert(failureKey);
     else
         host_->activeFailures.erase(failureKey);
-    host_->log.push_back({.kind = LogEntry::Kind::failure, .frame = host_->frame, .code = failureKey,
+    host_->log.push_back({.kind = LogEntry::Kind::failure, .update = host_->updates, .code = failureKey,
                           .value = active ? 1 : 0});
 }
 
 void Bench::update()
 {
     Host& h = *host_;
-    ++h.frame;
+    ++h.updates;
     detail::pointerRepeat(h);
     h.aircraft.tick(h.variables);
     for (auto& instance : h.instances) {
@@ -419,12 +312,12 @@ void Bench::update()
     }
 }
 
-uint64_t Bench::frame() const { return host_->frame; }
+uint64_t Bench::updates() const { return host_->updates; }
 
 Gauge* Bench::gaugeAt(int x, int y)
 {
     for (auto it = host_->gauges.rbegin(); it != host_->gauges.rend(); ++it) {
-        const Instance& i = (*it)->instance();
+        const Instance& i = *(*it)->instance_;
         if (x >= i.placement.x && x < i.placement.x + i.width && y >= i.placement.y && y < i.placement.y + i.height)
             return it->get();
     }
@@ -449,6 +342,15 @@ bool Bench::move(int x, int y)
 }
 
 void Bench::release() { detail::pointerRelease(*host_); }
+
+PointerState Bench::pointer() const
+{
+    const detail::Pointer& p = host_->pointer;
+    PointerState state{.down = p.down, .x = p.x, .y = p.y};
+    for (const auto& g : host_->gauges)
+        if (g->instance_ == p.instance) state.gauge = g.get();
+    return state;
+}
 
 void Bench::setPanelSize(int width, int height)
 {

@@ -34,10 +34,13 @@
 
 struct GaugeLinkage;
 struct GaugeImportEntry;
+struct ElementHeader;
+struct MouseArea;
 
 namespace bench {
 
 class Font;
+class Gauge;
 
 namespace detail {
 struct Host;
@@ -69,7 +72,7 @@ struct Placement {
 struct LogEntry {
     enum class Kind { keyEvent, windowToggle, callbackResult, pointer, failure };
     Kind kind = Kind::keyEvent;
-    uint64_t frame = 0;       // updates done before it happened
+    uint64_t update = 0;      // updates done before it happened
     std::string gauge = {};   // Module!gauge
     uint32_t code = 0;        // key event, window, failure key; area row for pointer
     int64_t value = 0;        // event value, toggle or callback result, failure on (1) / off (0), cursor
@@ -99,6 +102,28 @@ struct ElementView {
     std::string text = {};    // text field
 };
 
+// One layer of the drawing pass as the last update left it: an element that
+// is drawn (neither hidden nor removed by a failure), in the order drawn,
+// with what it shows, for drawing the gauge another way (perf's Cairo
+// compositor). The pointers lead to the module's own element records and
+// the bench's converted bitmaps, valid while the gauge stays installed.
+struct Layer {
+    ElementHeader* element = nullptr; // the module's record: kind, position, offset, the kind's own fields
+    const Bitmap* bitmap = nullptr; // static image, needle, slider, sprite texture; icon: its state's (null: none)
+    const Bitmap* mask = nullptr;   // sprite window
+    double shown[3] = {};           // needle angle; slider x, y; sprite x, y, angle (as in ElementView)
+    std::string_view text = {};     // text field: the characters drawn
+};
+
+// The pointer on the panel: whether its button is down, the gauge that took
+// the press and the pointer's last position, in displayed pixels of that
+// gauge (the position a mouse callback was handed).
+struct PointerState {
+    bool down = false;
+    const Gauge* gauge = nullptr;
+    int x = 0, y = 0;
+};
+
 // One placed and installed gauge. Pointer positions are in displayed pixels
 // of the gauge, (0, 0) its top-left corner.
 class Gauge {
@@ -112,6 +137,7 @@ public:
     int bitmapWidth() const; // background bitmap size
     int bitmapHeight() const;
     const Placement& placement() const;
+    uint32_t defaultSize() const; // the width its header asks for on a panel
 
     // Pointer actions. press finds the child area under the point and makes it
     // respond to the click; move follows a drag; release lets go. Returns
@@ -125,7 +151,14 @@ public:
     uint32_t helpId() const;
 
     std::vector<AreaInfo> areas() const;
+    // The list the areas were read from (version 700: the header's; 610: the
+    // one install handed over), the module's own rows; null for none.
+    const MouseArea* areaList() const;
     std::vector<ElementView> elementViews() const;
+    std::vector<Layer> layers() const; // what the drawing pass draws, in its order
+    // The module's own record of an element, by its place in tree order (as
+    // in elementViews); throws std::out_of_range past the last.
+    ElementHeader& element(size_t index);
     // Tokens its elements are bound to, and those its callbacks have asked
     // for with lookupVariable so far, ascending.
     std::vector<uint32_t> tokensRead() const;
@@ -137,8 +170,10 @@ public:
     // pixels transparent) or onto a picture at its placement.
     Image render();
     void drawOnto(Image& picture);
-
-    detail::Instance& instance() { return *instance_; }
+    // Draws the layers one by one at its placement, without the gauge's draw
+    // routine and without the kept pictures of steady layers: the plain
+    // drawing pass, whose pixels the faster one gives.
+    void drawLayers(Image& picture) const;
 
 private:
     friend class Bench;
@@ -176,7 +211,7 @@ public:
     // One panel cycle: held areas repeat, the aircraft's time passes, version
     // 700 gauges get service request 6, every gauge updates.
     void update();
-    uint64_t frame() const;
+    uint64_t updates() const; // done so far
 
     // The pointer on the panel: the topmost gauge under a press receives it,
     // and keeps it until release. Returns whether an area responded.
@@ -184,6 +219,7 @@ public:
     bool move(int x, int y);
     void release();
     Gauge* gaugeAt(int x, int y);
+    PointerState pointer() const;
 
     // The panel: all gauges at their placements, in the order added, on a
     // picture of the panel's size (by default the smallest that holds them).
@@ -194,8 +230,6 @@ public:
 
     const std::vector<LogEntry>& log() const;
     void clearLog();
-
-    detail::Host& host() { return *host_; }
 
 private:
     std::unique_ptr<detail::Host> host_;

@@ -17,7 +17,7 @@
 #include <bit>
 #include <cstring>
 
-#include "host.h"
+#include "element_pass.h"
 
 namespace bench::detail {
 

@@ -7,7 +7,8 @@
 #include <cstdio>
 
 #include "error.h"
-#include "host.h"
+#include "image.h"
+#include "module_file.h"
 
 namespace bench::detail {
 namespace {

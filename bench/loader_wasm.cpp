@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "error.h"
-#include "host.h"
+#include "module_file.h"
 
 extern "C" {
 // Returns 0 when the page has no such module.

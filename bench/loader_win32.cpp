@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "error.h"
-#include "host.h"
+#include "module_file.h"
 
 namespace win32 {
 using Module = void*;

@@ -7,19 +7,14 @@
 
 #include "bitmap.h"
 #include "error.h"
-#include "host.h"
+#include "host_records.h"
+#include "host_services.h"
+#include "words.h"
 
 namespace bench::detail {
 namespace {
 
 constexpr int maxImportEntries = 16;
-
-std::string hex(uint32_t v)
-{
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%X", v);
-    return b;
-}
 
 // Module names reach the file system: letters, digits, '.', '_' and '-',
 // not starting with '.', so that no name can lead outside the gauge folder.
@@ -53,12 +48,12 @@ const Bitmap& LoadedModule::bitmap(uint32_t id)
     if (found != bitmaps.end()) return *found->second;
     std::vector<uint8_t> bytes;
     if (!bitmapBytes || !bitmapBytes(id, bytes))
-        throw Error("module " + name + ": bitmap " + hex(id) + " is missing (looked for " +
+        throw Error("module " + name + ": bitmap " + hexText(id) + " is missing (looked for " +
                     (bitmapPlace ? bitmapPlace(id) : std::string("it")) + ")");
     auto converted = std::make_unique<Bitmap>();
     std::string problem;
     if (!decodeBitmap(bytes, *converted, problem))
-        throw Error("module " + name + ": bitmap " + hex(id) + " (" + (bitmapPlace ? bitmapPlace(id) : "") +
+        throw Error("module " + name + ": bitmap " + hexText(id) + " (" + (bitmapPlace ? bitmapPlace(id) : "") +
                     ") is damaged: " + problem);
     return *bitmaps.emplace(id, std::move(converted)).first->second;
 }
@@ -96,7 +91,7 @@ const Font& Host::textFont()
 
 void Host::keyEvent(Instance& instance, uint32_t event, uint32_t value, bool fromCallback)
 {
-    log.push_back({.kind = LogEntry::Kind::keyEvent, .frame = frame, .gauge = instance.label(), .code = event,
+    log.push_back({.kind = LogEntry::Kind::keyEvent, .update = updates, .gauge = instance.label(), .code = event,
                    .value = value, .fromCallback = fromCallback});
     aircraft.keyEvent(event, value, variables);
 }

@@ -25,7 +25,8 @@
 // (displayed pixels of the gauge, the units of the root's image record) and
 // the flags, and what it returns is logged; an area with both does both.
 // Cursor shapes and help identifiers are reported (log, listing), not drawn.
-#include "host.h"
+#include "host_services.h"
+#include "pointer.h"
 
 namespace bench::detail {
 namespace {
@@ -53,7 +54,7 @@ bool respond(Host& host, Instance& instance, int area, int x, int y, uint32_t fl
             PointerPosition position{x, y};
             result = a.mouseCallback(&position, flags);
         });
-        host.log.push_back({.kind = LogEntry::Kind::callbackResult, .frame = host.frame, .gauge = instance.label(),
+        host.log.push_back({.kind = LogEntry::Kind::callbackResult, .update = host.updates, .gauge = instance.label(),
                             .code = uint32_t(instance.childRows[area]), .value = result});
     }
     return true;
@@ -90,7 +91,7 @@ bool pointerPress(Host& host, Instance& instance, int x, int y)
     if (host.pointer.down) pointerRelease(host);
     const int area = areaAt(instance, x, y);
     host.pointer = {.down = true, .instance = &instance, .area = area, .x = x, .y = y};
-    host.log.push_back({.kind = LogEntry::Kind::pointer, .frame = host.frame, .gauge = instance.label(),
+    host.log.push_back({.kind = LogEntry::Kind::pointer, .update = host.updates, .gauge = instance.label(),
                         .code = uint32_t(area >= 0 ? instance.childRows[area] : 0),
                         .value = area >= 0 ? instance.childAreas[area]->cursor : -1, .helpId = instance.helpId});
     return area >= 0 && respond(host, instance, area, x, y, clickFlag);

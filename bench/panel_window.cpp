@@ -8,7 +8,6 @@
 #include "bitmap.h"
 #include "error.h"
 #include "text.h"
-#include "host.h"
 #include "words.h"
 
 namespace bench {
@@ -117,7 +116,7 @@ std::vector<GaugeSize> gaugeSizes(const Options& options, const Panel& panel, co
                     try {
                         Gauge& installed = probe.add(g.module, g.gauge);
                         k = {.ours = true,
-                             .defaultSize = int(std::min<uint32_t>(installed.instance().header->defaultSize, maxSide)),
+                             .defaultSize = int(std::min<uint32_t>(installed.defaultSize(), maxSide)),
                              .bitmapWidth = std::max(installed.bitmapWidth(), 1),
                              .bitmapHeight = installed.bitmapHeight()};
                     } catch (const Error& e) {

@@ -26,7 +26,7 @@
 // pictures of their runs (layer_cache.cpp), with the same pixels.
 #include <cstring>
 
-#include "host.h"
+#include "element_pass.h"
 
 namespace bench::detail {
 
@@ -41,6 +41,28 @@ const Bitmap* iconBitmap(const Instance& instance, const ElementState& s)
     const size_t state = static_cast<size_t>(s.shown[0]); // held to 0 .. stateCount - 1 at update
     if (instance.header->version == 700) return state == 0 ? s.states[0] : nullptr;
     return s.states[state < s.states.size() ? state : 0];
+}
+
+namespace {
+
+// The characters a text field shows.
+std::string_view shownText(const ElementState& s)
+{
+    const StringElement* t = elementAs<StringElement>(s.element);
+    size_t length = strnlen(s.text.get(), s.textCapacity);
+    if (t->characterCount != 0 && length > t->characterCount) length = t->characterCount;
+    return {s.text.get(), length};
+}
+
+} // namespace
+
+Layer layerOf(const Instance& instance, const ElementState& s)
+{
+    ElementHeader* e = s.element;
+    Layer layer{.element = e, .bitmap = e->kind == iconKind ? iconBitmap(instance, s) : s.bitmap, .mask = s.mask,
+                .shown = {s.shown[0], s.shown[1], s.shown[2]}};
+    if (e->kind == stringKind && s.text) layer.text = shownText(s);
+    return layer;
 }
 
 void plotElement(const Instance& instance, const ElementState& s, const Surface& surface)
@@ -64,10 +86,8 @@ void plotElement(const Instance& instance, const ElementState& s, const Surface&
     case stringKind: {
         if (!s.glyphs) break;
         const StringElement* t = elementAs<StringElement>(s.element);
-        size_t length = strnlen(s.text.get(), s.textCapacity);
-        if (t->characterCount != 0 && length > t->characterCount) length = t->characterCount;
-        drawText(surface, *s.glyphs, std::string_view(s.text.get(), length), e->position.x, e->position.y,
-                 t->textSize.width, t->textSize.height, t->textFlags, t->textColor, t->backColor);
+        drawText(surface, *s.glyphs, shownText(s), e->position.x, e->position.y, t->textSize.width,
+                 t->textSize.height, t->textFlags, t->textColor, t->backColor);
         break;
     }
     default: break;
@@ -82,3 +102,24 @@ void plotElements(Instance& instance, const Surface& surface)
 }
 
 } // namespace bench::detail
+
+namespace bench {
+
+std::vector<Layer> Gauge::layers() const
+{
+    std::vector<Layer> layers;
+    for (const detail::ElementState& s : instance_->elements)
+        if (detail::plotted(s)) layers.push_back(detail::layerOf(*instance_, s));
+    return layers;
+}
+
+void Gauge::drawLayers(Image& picture) const
+{
+    const detail::Instance& i = *instance_;
+    const Surface surface = {.target = &picture, .originX = i.placement.x, .originY = i.placement.y,
+                             .width = i.width, .height = i.height, .scaleX = i.scaleX(), .scaleY = i.scaleY()};
+    for (const detail::ElementState& s : i.elements)
+        if (detail::plotted(s)) detail::plotElement(i, s, surface);
+}
+
+} // namespace bench

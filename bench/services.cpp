@@ -6,8 +6,10 @@
 // module's routine has returned.
 #include <exception>
 
+#include "element_pass.h"
 #include "error.h"
-#include "host.h"
+#include "host_services.h"
+#include "pointer.h"
 
 namespace bench::detail {
 namespace {
@@ -90,7 +92,7 @@ int32_t GAUGE_API panelWindowToggle(uint32_t windowId)
     guarded([&](Instance& i) {
         bool& open = i.host->windowsOpen[windowId];
         open = !open;
-        i.host->log.push_back({.kind = LogEntry::Kind::windowToggle, .frame = i.host->frame, .gauge = i.label(),
+        i.host->log.push_back({.kind = LogEntry::Kind::windowToggle, .update = i.host->updates, .gauge = i.label(),
                                .code = windowId, .value = open ? 1 : 0});
     });
     return 1;

@@ -9,6 +9,7 @@ set(GAUGE_BENCH_SOURCES
     font_check.cpp
     layer_cache.cpp
     layout.cpp
+    listing.cpp
     loading.cpp
     masked_sprite.cpp
     mouse.cpp

@@ -33,8 +33,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "element_pass.h"
 #include "error.h"
-#include "host.h"
 #include "trig.h"
 #include "tree_walk.h"
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +24,13 @@ bool readDouble(std::string_view s, double& value);
 
 // Shortest text that reads back as the same double ("nan", "inf", "-inf" too).
 std::string numberText(double value);
+
+// 0x followed by upper-case hexadecimal digits, without leading zeros.
+inline std::string hexText(uint32_t value)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%X", value);
+    return b;
+}
 
 } // namespace bench

@@ -1,11 +1,11 @@
 #include "cairo_compositor.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <stdexcept>
 
-#include "host.h"
+#include "gauge_module.h"
 
 namespace perf {
 namespace {
@@ -82,39 +82,30 @@ cairo_surface_t* CairoCompositor::maskOf(const bench::Bitmap& bitmap)
     return s;
 }
 
-void CairoCompositor::drawGauge(const bench::detail::Instance& instance)
+void CairoCompositor::drawGauge(const bench::Gauge& gauge)
 {
     cairo_t* cr = cr_;
     cairo_save(cr);
-    cairo_translate(cr, instance.placement.x, instance.placement.y);
-    cairo_rectangle(cr, 0, 0, instance.width, instance.height);
+    cairo_translate(cr, gauge.placement().x, gauge.placement().y);
+    cairo_rectangle(cr, 0, 0, gauge.width(), gauge.height());
     cairo_clip(cr);
     // Background pixels from here on: pixel (x, y) covers [x, x + 1) x [y, y + 1).
-    cairo_scale(cr, instance.scaleX(), instance.scaleY());
+    cairo_scale(cr, double(gauge.width()) / gauge.bitmapWidth(), double(gauge.height()) / gauge.bitmapHeight());
 
-    for (const bench::detail::ElementState& s : instance.elements) {
+    for (const bench::Layer& s : gauge.layers()) {
         const ElementHeader* e = s.element;
-        if (e->imageFlags & hiddenBit) continue;
-        if (s.failureAction != 0 && s.failureAction != 1 && s.failureAction != 2) continue;
         cairo_save(cr);
         switch (e->kind) {
         case staticImageKind:
             cairo_translate(cr, e->position.x, e->position.y);
             paintNearest(cr, surfaceOf(*s.bitmap));
             break;
-        case iconKind: {
-            const size_t state = static_cast<size_t>(s.shown[0]);
-            const bench::Bitmap* bitmap = nullptr;
-            if (instance.header->version == 700)
-                bitmap = state == 0 ? s.states[0] : nullptr;
-            else
-                bitmap = s.states[state < s.states.size() ? state : 0];
-            if (bitmap) {
+        case iconKind:
+            if (s.bitmap) {
                 cairo_translate(cr, e->position.x, e->position.y);
-                paintNearest(cr, surfaceOf(*bitmap));
+                paintNearest(cr, surfaceOf(*s.bitmap));
             }
             break;
-        }
         case needleKind:
             // The pivot pixel's centre on the position pixel's centre, turned clockwise.
             cairo_translate(cr, e->position.x + 0.5, e->position.y + 0.5);
@@ -151,12 +142,9 @@ void CairoCompositor::drawGauge(const bench::detail::Instance& instance)
             break;
         }
         case stringKind: {
-            if (!s.text) break;
             const StringElement* t = elementAs<StringElement>(s.element);
             char text[64] = {};
-            size_t length = strnlen(s.text.get(), s.textCapacity);
-            if (t->characterCount != 0 && length > t->characterCount) length = t->characterCount;
-            std::memcpy(text, s.text.get(), std::min(length, sizeof text - 1));
+            s.text.copy(text, sizeof text - 1);
             const uint32_t c = t->textColor; // 0x00BBGGRR
             cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c >> 16 & 0xFF) / 255.0);
             cairo_set_font_size(cr, t->textSize.height * 0.85);
@@ -181,7 +169,7 @@ void CairoCompositor::draw()
     cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-    for (const auto& gauge : bench_.gauges()) drawGauge(gauge->instance());
+    for (const auto& gauge : bench_.gauges()) drawGauge(*gauge);
     cairo_surface_flush(target_);
 }
 

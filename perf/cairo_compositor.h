@@ -21,10 +21,6 @@
 
 #include "bench.h"
 
-namespace bench::detail {
-struct Instance;
-}
-
 namespace perf {
 
 class CairoCompositor {
@@ -45,7 +41,7 @@ public:
 private:
     cairo_surface_t* surfaceOf(const bench::Bitmap& bitmap);
     cairo_surface_t* maskOf(const bench::Bitmap& bitmap);
-    void drawGauge(const bench::detail::Instance& instance);
+    void drawGauge(const bench::Gauge& gauge);
 
     bench::Bench& bench_;
     cairo_surface_t* target_ = nullptr;

@@ -21,8 +21,8 @@
 #include <string_view>
 
 #include "bench.h"
-#include "host.h"
 #include "layout.h"
+#include "module_file.h"
 #include "panel_config.h"
 #include "scenario.h"
 #include "text.h"
@@ -274,7 +274,7 @@ WEB_EXPORT(web_update) void webUpdate(int id)
 WEB_EXPORT(web_frame) double webFrame(int id)
 {
     Session* s = session(id);
-    return s ? double(s->bench->frame()) : 0;
+    return s ? double(s->bench->updates()) : 0;
 }
 
 // Draws the panel; returns the address of its RGBA pixels (web_width,

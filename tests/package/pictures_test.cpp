@@ -17,7 +17,6 @@
 #include "bench.h"
 #include "error.h"
 #include "gauge_module.h"
-#include "host.h"
 #include "panel_config.h"
 #include "pictures.h"
 
@@ -414,7 +413,7 @@ TEST(SamplePanel, PlacesEveryGaugeOnceAtItsDefaultSize)
         SCOPED_TRACE(label);
         EXPECT_TRUE(placed.insert(label).second) << "placed twice";
         bench::Gauge& gauge = bench.add(g.module, g.gauge);
-        const uint32_t size = gauge.instance().header->defaultSize;
+        const uint32_t size = gauge.defaultSize();
         EXPECT_EQ(g.width, int(size));
         EXPECT_EQ(g.height, int(std::lround(double(gauge.bitmapHeight()) * size / gauge.bitmapWidth())));
         EXPECT_GE(g.x, 0);

@@ -11,7 +11,6 @@
 
 #include "bench.h"
 #include "flight.h"
-#include "host.h"
 #include "span.h"
 
 #ifndef PERF_GAUGE_DIR
@@ -105,14 +104,7 @@ void placeEveryGauge(bench::Bench& b, double scale)
 bench::Image layerByLayer(bench::Bench& b, int width, int height)
 {
     bench::Image picture(width, height);
-    for (const auto& g : b.gauges()) {
-        bench::detail::Instance& i = g->instance();
-        const bench::Surface surface = {.target = &picture, .originX = i.placement.x, .originY = i.placement.y,
-                                        .width = i.width, .height = i.height, .scaleX = i.scaleX(),
-                                        .scaleY = i.scaleY()};
-        for (const bench::detail::ElementState& s : i.elements)
-            if (bench::detail::plotted(s)) bench::detail::plotElement(i, s, surface);
-    }
+    for (const auto& g : b.gauges()) g->drawLayers(picture);
     return picture;
 }
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "bitmap.h"
-#include "host.h"
+#include "gauge_module.h"
 
 #ifndef GAUGE_DIR
 #error "GAUGE_DIR names the folder of the built modules"
@@ -52,7 +52,7 @@ const bench::Bitmap& artwork(const std::string& module, uint32_t id)
 
 bench::Image renderWithout(bench::Gauge& gauge, size_t element)
 {
-    ElementHeader* e = gauge.instance().elements.at(element).element;
+    ElementHeader* e = &gauge.element(element);
     const uint32_t flags = e->imageFlags;
     e->imageFlags = flags | hiddenBit;
     bench::Image picture = gauge.render();

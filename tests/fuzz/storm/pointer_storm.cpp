@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "bench.h"
-#include "host.h"
 #include "image.h"
 #include "module_host.h"
 
@@ -92,7 +91,7 @@ void storm(const std::string& bitmapDir, GaugeHeader* header, const bench::Place
     const std::vector<bench::AreaInfo> areas = gauge.areas();
     // The list the bench reads the areas from (the header's in version 700,
     // the one install handed over in version 610), by row.
-    const MouseArea* list = gauge.instance().areaList;
+    const MouseArea* list = gauge.areaList();
     char sizeText[64];
     std::snprintf(sizeText, sizeof sizeText, "%d x %d", W, H);
     const std::string where = std::string(MODULE_NAME) + "!" + header->name + " at " + sizeText;
@@ -207,7 +206,7 @@ void storm(const std::string& bitmapDir, GaugeHeader* header, const bench::Place
         }
         if (called) {
             // The position the bench handed over: where its pointer now is.
-            const bench::detail::Pointer& p = bench.host().pointer;
+            const bench::PointerState p = bench.pointer();
             const std::string effect = called->after(PointerPosition{p.x, p.y}, sentByCallback);
             if (!effect.empty()) failure(effect, where + ", " + action);
         } else if (!sentByCallback.empty()) {

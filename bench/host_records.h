@@ -1,8 +1,9 @@
 // The bench's inner records: loaded modules, installed gauge instances with
-// the host's own state for each element, and the host that ties them to the
-// variable store, the aircraft and the log. Not part of the API.
+// the host's own state for each element, the pointer, and the host that ties
+// them to the variable store, the aircraft and the log. Not part of the API.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,32 +14,13 @@
 #include "aircraft.h"
 #include "bench.h"
 #include "gauge_module.h"
+#include "module_file.h"
 #include "needle.h"
 #include "raster.h"
 #include "text.h"
 #include "variables.h"
 
 namespace bench::detail {
-
-// A module's library, opened by the platform's loader (loader_posix.cpp,
-// loader_win32.cpp).
-class ModuleFile {
-public:
-    virtual ~ModuleFile() = default;
-    virtual GaugeLinkage* linkage() = 0;
-    virtual GaugeImportEntry* imports() = 0;
-    virtual bool bitmapBytes(uint32_t id, std::vector<uint8_t>& bytes) = 0;
-    virtual std::string bitmapPlace(uint32_t id) = 0; // where it was looked for, for messages
-};
-// Throws Error naming the file when the module cannot be opened.
-std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module);
-// ../gauges beside the running program.
-std::string defaultGaugeDir();
-#if defined(__wasm__)
-// The bytes of a module's bitmap, handed over by the page before the module is
-// opened (loader_wasm.cpp).
-void provideBitmap(std::string_view module, uint32_t id, std::vector<uint8_t> bytes);
-#endif
 
 struct LoadedModule {
     std::string name;
@@ -121,7 +103,7 @@ struct Host {
     std::set<uint32_t> activeFailures;
     std::map<uint32_t, bool> windowsOpen; // panel windows the gauges toggled
     std::vector<LogEntry> log;
-    uint64_t frame = 0;
+    uint64_t updates = 0;
     std::map<std::string, std::unique_ptr<LoadedModule>, std::less<>> modules;
     std::vector<std::unique_ptr<Gauge>> gauges;
     std::vector<std::unique_ptr<Instance>> instances;
@@ -139,65 +121,17 @@ struct Host {
     void keyEvent(Instance& instance, uint32_t event, uint32_t value, bool fromCallback);
 };
 
-// The instance the panel services act for. Set around every call into a
-// module; on entry the instance's records are attached to the module's
-// (the root's image record, the text buffers), so that two instances of one
-// gauge each see their own size and text.
-Instance* currentInstance();
-
-class CurrentScope {
-public:
-    explicit CurrentScope(Instance& instance);
-    ~CurrentScope();
-    CurrentScope(const CurrentScope&) = delete;
-    CurrentScope& operator=(const CurrentScope&) = delete;
-
-private:
-    Instance* previous_;
-};
-
-// Throws the failure a panel service met, if any, and forgets it.
-void raisePending(Host& host);
-
-// Runs `call` (a call into the module) for the instance.
-template <class F>
-void callInto(Instance& instance, F&& call)
-{
-    {
-        CurrentScope scope(instance);
-        call();
-    }
-    raisePending(*instance.host);
-}
-
+// Loading (loading.cpp): a module that is already in the process joins the
+// host's modules.
 void addModuleInProcess(Host& host, std::string_view name, GaugeLinkage* linkage, GaugeImportEntry* imports,
                         std::function<bool(uint32_t, std::vector<uint8_t>&)> bitmaps);
 
-// The table every loaded module's ImportTable is pointed at (services.cpp).
-PanelServices* panelServices();
-
-// The host side of the element rules (update.cpp, plot.cpp) and of the mouse
-// (mouse.cpp).
-void installElements(Instance& instance);
-void releaseElements(Instance& instance);
-void attachRecords(Instance& instance);
-void updateElements(Instance& instance);
-void plotElements(Instance& instance, const Surface& surface);
-// One element of the drawing pass (plot.cpp): whether it is drawn at all, the
-// bitmap an icon shows, and the element drawn.
-bool plotted(const ElementState& s);
-const Bitmap* iconBitmap(const Instance& instance, const ElementState& s);
-void plotElement(const Instance& instance, const ElementState& s, const Surface& surface);
-// The drawing pass with runs of unchanged layers drawn from kept pictures
-// (layer_cache.cpp); false when the gauge does not lie wholly on the target.
-bool plotThroughCache(Instance& instance, const Surface& surface);
-void readMouseAreas(Instance& instance, MouseArea* list);
-int areaAt(const Instance& instance, int x, int y);
-bool pointerPress(Host& host, Instance& instance, int x, int y);
-bool pointerMove(Host& host, int x, int y);
-void pointerRelease(Host& host);
-void pointerRepeat(Host& host);
-// Calls the instance's draw routine onto the picture, its top-left corner at the origin.
-void drawInstance(Instance& instance, Image& picture, int originX, int originY);
+// A name from a module's own records (a gauge's, a font's): at most 256
+// bytes, empty for none.
+inline std::string boundedName(const char* name)
+{
+    if (!name) return {};
+    return std::string(name, strnlen(name, 256));
+}
 
 } // namespace bench::detail
