@@ -9,12 +9,10 @@ namespace bench::detail {
 // The table every loaded module's ImportTable is pointed at.
 PanelServices* panelServices();
 
-// The instance the panel services act for. Set around every call into a
-// module; on entry the instance's records are attached to the module's
-// (the root's image record, the text buffers), so that two instances of one
-// gauge each see their own size and text.
-Instance* currentInstance();
-
+// Makes the instance the one the panel services act for, around every call
+// into a module; on entry the instance's records are attached to the
+// module's (the root's image record, the text buffers), so that two
+// instances of one gauge each see their own size and text.
 class CurrentScope {
 public:
     explicit CurrentScope(Instance& instance);

@@ -136,8 +136,6 @@ PanelServices table = [] {
 
 PanelServices* panelServices() { return &table; }
 
-Instance* currentInstance() { return current; }
-
 CurrentScope::CurrentScope(Instance& instance) : previous_(current)
 {
     current = &instance;
