@@ -147,3 +147,16 @@ function(gauge_side_module name id dir)
     set_property(GLOBAL APPEND PROPERTY GAUGE_MODULES ${name})
     set_property(GLOBAL APPEND PROPERTY GAUGE_MODULE_TARGETS ${id})
 endfunction()
+
+# gauge_module_names_as_strings(<var>)
+#
+# The names of the modules added so far as the items of a C++ list of
+# strings ("Intake.Warm","ORV_AirCrank",...), for a compile definition of a
+# test or a measuring program that loads every module.
+function(gauge_module_names_as_strings var)
+    get_property(modules GLOBAL PROPERTY GAUGE_MODULES)
+    list(TRANSFORM modules PREPEND "\"" OUTPUT_VARIABLE quoted)
+    list(TRANSFORM quoted APPEND "\"")
+    list(JOIN quoted "," strings)
+    set(${var} "${strings}" PARENT_SCOPE)
+endfunction()
