@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -38,7 +39,8 @@ int countOf(std::string word)
     for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (int n = 0; n < int(std::size(words)); ++n)
         if (word == words[n]) return n;
-    if (!word.empty() && word.size() <= 2 && std::all_of(word.begin(), word.end(), ::isdigit)) return std::stoi(word);
+    auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
+    if (!word.empty() && word.size() <= 2 && std::all_of(word.begin(), word.end(), digit)) return std::stoi(word);
     return -1;
 }
 
