@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "bench.h"
+#include "elements.h"
 #include "layout.h"
 #include "module_file.h"
 #include "panel_config.h"
@@ -297,6 +298,18 @@ WEB_EXPORT(web_height) int webHeight(int id)
 {
     Session* s = session(id);
     return s ? s->picture.height : 0;
+}
+
+// The state of a gauge's icon that shows bitmap `bitmapId` in state 0, as the
+// last update left it: the face a gauge with two faces shows (0 the first),
+// whose units the page gives its variables in. -1 for no such icon.
+WEB_EXPORT(web_icon_state) int webIconState(int id, int gauge, uint32_t bitmapId)
+{
+    Session* s = session(id);
+    if (!s || gauge < 0 || size_t(gauge) >= s->bench->gauges().size()) return -1;
+    for (const bench::ElementView& v : s->bench->gauges()[size_t(gauge)]->elementViews())
+        if (v.kind == iconKind && v.bitmapId == bitmapId) return v.state;
+    return -1;
 }
 
 // ---- the pointer ---------------------------------------------------------------

@@ -17,7 +17,13 @@
   let variables = [];     // {name, token, meaning}
   let panelText, panelName;
   let view = { kind: 'panel' }; // or {kind: 'gauge', module, gauge}
-  let scale = 1, scaleChoice = '1';
+  // The scale in CSS pixels; the bench draws at scale × devicePixelRatio, one
+  // panel pixel on each of the screen's own pixels.
+  let scale = 1, scaleChoice = 'fit', ratio = window.devicePixelRatio || 1;
+  const deviceScale = () => scale * ratio;
+  // The panel alone (index.html#view=panel): no controls, the window of the
+  // panel file it names (0, the first, when it names none).
+  let panelOnly = false, shownWindow = 0;
   let main = null, win57 = null; // {id, info, picture: ImageData, canvas}
   let logLines = [];
   let pointerDown = false;
@@ -60,18 +66,21 @@
     main = newBench($('panel'));
     win57 = null;
     if (view.kind === 'panel') {
-      const w = window57(layOutPanel(main, 0, scale));
-      if (w > 0) {
+      const w = window57(layOutPanel(main, shownWindow, deviceScale()));
+      if (w > 0 && shownWindow === 0 && !panelOnly) {
         win57 = newBench($('panel57'));
-        layOutPanel(win57, w, scale);
+        layOutPanel(win57, w, deviceScale());
       }
     } else {
       core.x.web_background(main.id, rgba(...galleryBackground));
-      if (core.call('web_add', main.id, core.str(view.module), core.str(view.gauge), 0, 0, 0, 0, scale) < 0)
+      if (core.call('web_add', main.id, core.str(view.module), core.str(view.gauge), 0, 0, 0, 0, deviceScale()) < 0)
         throw new CoreRefusal(core.text());
     }
     for (const [token, value] of Object.entries(kept)) setVariable(+token, value);
     for (const b of [main, win57]) if (b) b.info = core.json('web_info', b.id);
+    // The size at scale 1, for fitting.
+    const shown = main.panel || main.info.gauges[0];
+    main.unit = [shown.width / deviceScale(), shown.height / deviceScale()];
     closedByHand = 0;
     buildControls();
     draw();
@@ -127,23 +136,30 @@
 
   function drawBench(b) {
     const p = core.x.web_render(b.id), w = core.x.web_width(b.id), h = core.x.web_height(b.id);
-    if (b.canvas.width !== w || b.canvas.height !== h) { b.canvas.width = w; b.canvas.height = h; }
+    if (b.canvas.width !== w || b.canvas.height !== h || b.ratio !== ratio) {
+      b.canvas.width = w;
+      b.canvas.height = h;
+      b.ratio = ratio;
+      b.canvas.style.width = `${w / ratio}px`;
+      b.canvas.style.height = `${h / ratio}px`;
+    }
     // The picture straight from the core's memory, not copied; the view is
     // good until the memory next grows.
     b.image = new ImageData(new Uint8ClampedArray(core.x.memory.buffer, p, w * h * 4), w, h);
     const ctx = b.canvas.getContext('2d');
     ctx.putImageData(b.image, 0, 0);
     // Lines naming modules the page does not have: labelled boxes.
-    ctx.font = '11px sans-serif';
+    ctx.font = `${Math.round(11 * ratio)}px sans-serif`;
+    const line = 14 * ratio;
     for (const g of b.boxes) {
-      const bw = g.width || Math.round(100 * scale), bh = g.height || bw;
+      const bw = g.width || Math.round(100 * deviceScale()), bh = g.height || bw;
       ctx.fillStyle = '#46504d';
       ctx.fillRect(g.x, g.y, bw, bh);
       ctx.strokeStyle = '#c9c9a0';
       ctx.strokeRect(g.x + 0.5, g.y + 0.5, bw - 1, bh - 1);
       ctx.fillStyle = '#eee';
-      ctx.fillText(`${g.module}!${g.gauge}`, g.x + 4, g.y + 14, bw - 8);
-      ctx.fillText(`line ${g.line}: module not on this page`, g.x + 4, g.y + 28, bw - 8);
+      ctx.fillText(`${g.module}!${g.gauge}`, g.x + 4 * ratio, g.y + line, bw - 8 * ratio);
+      ctx.fillText(`line ${g.line}: module not on this page`, g.x + 4 * ratio, g.y + 2 * line, bw - 8 * ratio);
     }
   }
 
@@ -151,9 +167,13 @@
     const c = $('areas');
     c.width = main.canvas.width;
     c.height = main.canvas.height;
+    c.style.width = main.canvas.style.width;
+    c.style.height = main.canvas.style.height;
     const ctx = c.getContext('2d');
+    $('key').hidden = !$('overlay').checked;
     if (!$('overlay').checked) return;
     ctx.lineWidth = 1;
+    // The colours of the key beside the panel (#key in page.css).
     for (const g of main.info.gauges)
       for (const a of g.areas) {
         ctx.fillStyle = a.flags & 0x00800000 ? 'rgba(80,160,255,0.25)' : a.flags & 0x00200000 ? 'rgba(255,200,60,0.25)' : 'rgba(90,255,120,0.25)';
@@ -203,30 +223,125 @@
 
   // ---- controls --------------------------------------------------------------------
 
+  // What each variable reads on the gauges' faces: the unit, the range the
+  // face shows and the conversion from the simulator's raw value, with the
+  // gauges' own factors. A gauge with two faces shows them as the states of an
+  // icon (its module and the icon's bitmap in state 0); `faces` then gives
+  // the reading of each state, the first the face it opens with.
+  // `note` stands for the range where the values are names, not amounts.
+  const linear = (unit, min, max, factor, offset = 0, step = 'any', note = '') =>
+    ({ unit, min, max, step, note, read: (v) => v * factor + offset, raw: (u) => (u - offset) / factor });
+  const rankine = 0.555861, kgfPerPsf = 0.0004882, celsius = -273.15;
+  const lever = linear('% of travel', 0, 100, 100 / 16384);
+  const onOff = linear('', 0, 1, 1, 0, 1, '0 off, 1 on');
+  const readings = {
+    61:  { face: ['ORV_Q7_Velocity', 0x1100], faces: [linear('km/h', 0, 450, 1.852), linear('kn', 0, 225, 1)] },
+    65:  { face: ['ORV_ClimbRate', 0x1100], faces: [linear('m/s', -10, 10, 1 / 256), linear('ft/min', -2000, 2000, 200 * 1.016 / 256)] },
+    // The altimeter converts when its face's unit is not the simulator's
+    // (token 335: 2 metres, anything else feet).
+    74:  { face: ['ORV_BaroHeight', 0x3000],
+           faces: [(metres) => linear('m', 0, 10000, metres ? 1 : 0.3048), (metres) => linear('ft', 0, 32000, metres ? 3.28084 : 1)] },
+    76:  { reading: linear('mm Hg', 710, 810, 25.4) },
+    81:  { reading: linear('°', 0, 360, 1) },
+    128: { reading: lever },
+    130: { reading: lever },
+    132: { reading: linear('', 0, 4, 1, 0, 1, 'not shown') },
+    141: { reading: onOff },
+    335: { reading: linear('', 0, 2, 1, 0, 1, '2 metres, else feet') },
+    390: { reading: linear('rpm', 0, 10000, 1) },
+    399: { reading: onOff },
+    400: { reading: onOff },
+    401: { reading: linear('', 0, 1, 1, 0, 'any', '0 off, 1 engaged') },
+    416: { reading: linear('°C', 0, 125, rankine, celsius) },
+    417: { reading: linear('°C', 0, 120, rankine, celsius) },
+    418: { reading: linear('kg/cm²', 0, 15, kgfPerPsf) },
+    425: { reading: linear('kg/cm²', 0, 0.8, kgfPerPsf) },
+  };
+
+  // The reading of a variable on the face on show; a variable no face reads
+  // in units of its own is shown raw.
+  function readingOf(token) {
+    const r = readings[token];
+    if (!r) return linear('', -1e6, 1e6, 1);
+    if (r.reading) return r.reading;
+    const gauge = main.info.gauges.findIndex((g) => g.module === r.face[0]);
+    const state = gauge >= 0 ? core.x.web_icon_state(main.id, gauge, r.face[1]) : 0;
+    const face = r.faces[state === 1 ? 1 : 0];
+    return typeof face === 'function' ? face(core.x.web_get(main.id, 335) === 2) : face;
+  }
+
+  // The gauges by what they show, for naming the failures by what they affect.
+  const gaugeNames = {
+    'ORV_Q7_Velocity': 'airspeed indicator', 'ORV_BaroHeight': 'altimeter', 'ORV_ClimbRate': 'vertical speed indicator',
+    'ORV_HeadingCard!Compass_ZP-4': 'compass', 'ORV_HeadingCard!ZP-4_Indicator': 'course deviation indicator',
+    'ORV_Tachometer': 'tachometer', 'ORV_RadiatorDial': 'radiator water temperature', 'ORV_MotorTriple': 'oil and fuel gauge',
+    'ORV_AirCrank': 'starter', 'ORV_Q7_PowerLever': 'throttle quadrant', 'ORV_IgnitionSwitch': 'magneto switch',
+    'Intake.Warm': 'carburettor heat switch',
+  };
+  const gaugeName = (g) => gaugeNames[g.label] || gaugeNames[g.module] || g.label;
+
+  // A number a person typed, or null for an empty or unreadable field.
+  function typed(input) {
+    const text = input.value.trim();
+    if (input.validity && input.validity.badInput) return null;
+    const v = text === '' ? NaN : Number(text);
+    return Number.isFinite(v) ? v : null;
+  }
+
+  const shortly = (v) => (Number.isFinite(v) ? +v.toPrecision(6) : v);
+
   function buildControls() {
-    const tokens = new Set(), keys = new Set();
+    const tokens = new Set(), keys = new Map();
     for (const b of [main, win57])
-      if (b) for (const g of b.info.gauges) { g.tokens.forEach((t) => tokens.add(t)); g.failures.forEach((k) => keys.add(k)); }
+      if (b) for (const g of b.info.gauges) {
+        g.tokens.forEach((t) => tokens.add(t));
+        for (const k of g.failures) { if (!keys.has(k)) keys.set(k, new Set()); keys.get(k).add(gaugeName(g)); }
+      }
     tokens.delete(10); // the panel lights have their own switch
+    tokens.delete(0);  // bound to no variable
     const box = $('variables');
     box.textContent = '';
     for (const t of [...tokens].sort((a, b) => a - b)) {
       const v = variables.find((x) => x.token === t) || { name: `token ${t}`, token: t, meaning: '' };
-      const label = document.createElement('label');
-      label.title = `token ${t}`;
-      const input = document.createElement('input');
-      input.type = 'number';
-      input.step = 'any';
-      input.dataset.token = t;
-      input.addEventListener('change', () => guarded(() => { setVariable(t, +input.value); if (!timer) { draw(); } }));
-      label.append(v.name, input);
-      const meaning = document.createElement('small');
-      meaning.textContent = v.meaning;
-      box.append(label, meaning);
+      const row = document.createElement('div');
+      row.className = 'variable';
+      row.dataset.token = t;
+      row.innerHTML = `<label class="name"></label><span class="unit-range"></span><input type="range" class="slider">
+        <div class="reading"><input type="number" step="any" class="shown"><span class="unit"></span>
+        <label class="raw">raw <input type="number" step="any" class="rawValue"></label></div>
+        <small class="meaning"></small><small class="refusal" role="alert" hidden></small>`;
+      const [slider, shown, raw] = ['.slider', '.shown', '.rawValue'].map((q) => row.querySelector(q));
+      const id = `variable-${t}`;
+      shown.id = id;
+      row.querySelector('.name').htmlFor = id;
+      row.querySelector('.name').textContent = v.name;
+      row.querySelector('.meaning').textContent = `${v.meaning} (token ${t})`;
+      slider.setAttribute('aria-label', `${v.name}, on its scale`);
+      raw.setAttribute('aria-label', `${v.name}, the simulator's value`);
+      const refusal = row.querySelector('.refusal');
+      const apply = (value) => guarded(() => { refusal.hidden = true; setVariable(t, value); if (!timer) draw(); else refreshControl(row); });
+      // A field left empty or holding no number is refused: the variable keeps
+      // its value, the field says so and shows that value again.
+      const take = (input, toRaw) => {
+        const u = typed(input);
+        if (u === null) {
+          refusal.textContent = `"${input.value}" is no number: ${v.name} stays ${shortly(core.x.web_get(main.id, t))}`;
+          refusal.hidden = false;
+          input.classList.add('refused');
+          refreshControl(row, true);
+          return;
+        }
+        input.classList.remove('refused');
+        apply(toRaw(u));
+      };
+      shown.addEventListener('change', () => take(shown, (u) => readingOf(t).raw(u)));
+      raw.addEventListener('change', () => take(raw, (u) => u));
+      slider.addEventListener('input', () => apply(readingOf(t).raw(+slider.value)));
+      box.append(row);
     }
     const fails = $('failures');
     fails.textContent = '';
-    for (const k of [...keys].sort((a, b) => a - b)) {
+    for (const k of [...keys.keys()].sort((a, b) => a - b)) {
       const label = document.createElement('label');
       const input = document.createElement('input');
       input.type = 'checkbox';
@@ -235,17 +350,36 @@
         for (const b of [main, win57]) if (b) core.x.web_fail(b.id, k, input.checked ? 1 : 0);
         draw();
       }));
-      label.append(input, ` failure ${k}`);
-      fails.append(label, document.createElement('br'));
+      label.append(input, ` ${[...keys.get(k)].join(' and ')} fails (failure ${k})`);
+      fails.append(label);
     }
   }
 
-  function refreshControls() {
-    for (const input of $('variables').querySelectorAll('input')) {
-      if (document.activeElement === input) continue;
-      const v = core.x.web_get(main.id, +input.dataset.token);
-      input.value = Number.isFinite(v) ? +v.toPrecision(8) : '';
+  // One variable's fields from the core's value, in the unit of the face on
+  // show; a field being typed in is left alone unless `all`.
+  function refreshControl(row, all = false) {
+    const t = +row.dataset.token;
+    const v = core.x.web_get(main.id, t);
+    const r = readingOf(t);
+    const [slider, shown, raw] = ['.slider', '.shown', '.rawValue'].map((q) => row.querySelector(q));
+    if (row.unit !== r.unit) {
+      row.unit = r.unit;
+      row.querySelector('.unit').textContent = r.unit;
+      row.querySelector('.unit-range').textContent = !readings[t] ? '' : r.note || `${shortly(r.min)} to ${shortly(r.max)} ${r.unit}`;
+      slider.min = r.min;
+      slider.max = r.max;
+      slider.step = r.step;
+      slider.hidden = !readings[t];
     }
+    const u = r.read(v);
+    if (all || document.activeElement !== shown) shown.value = Number.isFinite(u) ? shortly(u) : '';
+    if (all || document.activeElement !== raw) raw.value = Number.isFinite(v) ? +v.toPrecision(8) : '';
+    if (!slider.matches(':active') && Number.isFinite(u)) slider.value = u;
+  }
+
+  function refreshControls() {
+    if (panelOnly) return;
+    for (const row of $('variables').children) refreshControl(row);
     $('lights').checked = core.x.web_get(main.id, 10) !== 0;
   }
 
@@ -259,14 +393,20 @@
   // Pointer events carry fractional positions (mouse events whole CSS
   // pixels), so a point lands on the same panel pixel at any page offset; the
   // canvas captures the pointer from a press on, so a drag follows it off the
-  // gauge and off the panel.
+  // gauge and off the panel. Mouse, touch and pen alike: the first pointer
+  // down drives the panel, others are left alone; its release, its cancelling
+  // or its lost capture lets go. The canvas takes touches for itself
+  // (touch-action: none), so the browser does not scroll instead and cancel
+  // the drag, nor offer a menu on a long press.
+  let activePointer = null;
   function wirePointer(which) {
     const canvas = which === 'main' ? $('panel') : $('panel57');
     const bench = () => (which === 'main' ? main : win57);
     canvas.addEventListener('pointerdown', (e) => guarded(() => {
-      if (e.button !== 0 || !bench()) return;
+      if (e.button !== 0 || !bench() || activePointer !== null) return;
       e.preventDefault();
       canvas.setPointerCapture(e.pointerId);
+      activePointer = e.pointerId;
       const [x, y] = pointOf(e, canvas);
       core.x.web_press(bench().id, x, y);
       pointerDown = bench();
@@ -276,20 +416,25 @@
     canvas.addEventListener('pointermove', (e) => guarded(() => {
       if (!bench()) return;
       const [x, y] = pointOf(e, canvas);
-      if (pointerDown === bench()) {
+      if (pointerDown === bench() && e.pointerId === activePointer) {
         core.x.web_move(bench().id, x, y);
         if (!timer) draw();
       }
       canvas.style.cursor = cursors[core.x.web_cursor(bench().id, x, y)] || 'default';
     }));
     const up = (e) => guarded(() => {
-      if (e.button !== 0 || pointerDown !== bench()) return;
+      if (e.pointerId !== activePointer) return;
+      activePointer = null;
+      if (pointerDown !== bench()) return;
       core.x.web_release(bench().id);
       pointerDown = false;
       draw();
+      if (relayoutWaiting) fitAgain();
     });
     canvas.addEventListener('pointerup', up);
     canvas.addEventListener('pointercancel', up);
+    canvas.addEventListener('lostpointercapture', up);
+    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   }
 
   // ---- running ------------------------------------------------------------------------
@@ -368,17 +513,43 @@
 
   // ---- scale and view -------------------------------------------------------------
 
+  // Scales run from 0.1 to 16 panel pixels a CSS pixel, and at most 16 on
+  // the screen's own pixels.
+  const clampScale = (s) => Math.max(0.1, Math.min(16 / ratio, s));
+
+  // The scale that shows the panel whole in its area: on a narrow screen,
+  // where the area is as tall as the panel, in three quarters of the window's
+  // height. Rounded down to a thousandth, so that the rounding of the
+  // gauges' sizes does not overflow the area.
   function fitScale() {
-    const w = main && main.panel ? main.panel.width / scale : 650, h = main && main.panel ? main.panel.height / scale : 260;
-    const room = $('stage').clientWidth - 8, roomHeight = window.innerHeight - 160;
-    return Math.max(0.1, Math.min(16, Math.min(room / w, roomHeight / h)));
+    const [w, h] = main && main.unit ? main.unit : [650, 260];
+    const area = $('panelArea');
+    const narrow = !panelOnly && getComputedStyle(document.querySelector('main')).display === 'block';
+    const roomWidth = area.clientWidth - 2, roomHeight = (narrow ? window.innerHeight * 0.75 : area.clientHeight) - 2;
+    return clampScale(Math.floor(1000 * Math.min(roomWidth / w, roomHeight / h)) / 1000);
   }
 
   function chooseScale(choice) {
-    scaleChoice = choice;
-    $('scale').value = choice;
-    $('customScale').hidden = choice !== 'custom';
-    scale = choice === 'fit' ? fitScale() : choice === 'custom' ? Math.max(0.1, Math.min(16, +$('customScale').value || 1)) : +choice;
+    scaleChoice = String(choice);
+    const listed = ['fit', '1', '2', 'custom'].includes(scaleChoice);
+    if (!listed) $('customScale').value = scaleChoice;
+    $('scale').value = listed ? scaleChoice : 'custom';
+    $('customScale').hidden = $('scale').value !== 'custom';
+    scale = scaleChoice === 'fit' ? fitScale() : clampScale(listed && scaleChoice !== 'custom' ? +scaleChoice : +$('customScale').value || 1);
+  }
+
+  // A new size of the window or of the screen's pixels: fitted afresh, but
+  // not under a finger or button held down (a phone's address bar sliding
+  // away resizes the window during a drag): after its release.
+  let relayoutWaiting = false;
+  function fitAgain() {
+    relayoutWaiting = false;
+    if (activePointer !== null) { relayoutWaiting = true; return; }
+    const fresh = window.devicePixelRatio || 1;
+    const was = scale, wasRatio = ratio;
+    ratio = fresh;
+    if (scaleChoice === 'fit') chooseScale('fit'); else scale = clampScale(scale);
+    if (Math.abs(scale - was) > 0.0015 || ratio !== wasRatio) guarded(layOut);
   }
 
   function buildViewList() {
@@ -445,6 +616,40 @@
 
   function status(text) { $('status').textContent = text; }
 
+  // ---- the panel alone -------------------------------------------------------------------
+
+  // index.html#view=panel shows the panel alone in the whole window, for a
+  // second screen or a tablet: fitted, or at an exact scale (&scale=2), the
+  // whole panel or one window of the panel file (&window=57 by its ident,
+  // &window=1 by the number of its section, [Window01]). Anything else in
+  // the address shows the page with its controls.
+  function readAddress() {
+    const wanted = new URLSearchParams(location.hash.slice(1));
+    panelOnly = wanted.get('view') === 'panel';
+    document.body.classList.toggle('panelOnly', panelOnly);
+    document.documentElement.classList.toggle('panelOnly', panelOnly);
+    shownWindow = 0;
+    if (panelOnly) {
+      view = { kind: 'panel' };
+      $('view').value = 'panel';
+      const w = wanted.get('window');
+      if (w !== null) {
+        const probe = core.x.web_bench_new();
+        let panel;
+        try {
+          panel = core.json('web_panel', probe, core.bytes(new TextEncoder().encode(panelText)), core.str(panelName), 0, 1, core.str(''));
+        } finally {
+          core.x.web_bench_delete(probe);
+        }
+        const byIdent = panel.windows.findIndex((x) => x.ident === w);
+        const bySection = panel.windows.findIndex((x) => /^Window(\d+)$/i.test(x.section) && +x.section.slice(6) === +w);
+        shownWindow = byIdent >= 0 ? byIdent : bySection >= 0 ? bySection : 0;
+      }
+    }
+    const s = wanted.get('scale');
+    chooseScale(panelOnly && s !== null && Number.isFinite(+s) && +s > 0 ? s : panelOnly || scaleChoice === 'fit' ? 'fit' : scaleChoice);
+  }
+
   // ---- start ----------------------------------------------------------------------------
 
   async function start() {
@@ -463,8 +668,11 @@
     panelText = new TextDecoder().decode(files['panel.cfg']);
     panelName = 'panel.cfg';
     buildViewList();
-    chooseScale('1');
+    readAddress();
     layOut();
+    // The first fit was from the sample panel's size at scale 1 guessed; now
+    // from the panel laid out.
+    if (scaleChoice === 'fit') fitAgain();
     // performance.now() counts from the start of the navigation.
     window.panelPage.firstFrameAt = performance.now();
     window.panelPage.firstFrameMs = performance.now() - opened;
@@ -474,7 +682,14 @@
     wirePointer('w57');
     $('view').addEventListener('change', () => chooseView($('view').value));
     $('scale').addEventListener('change', () => { chooseScale($('scale').value); guarded(layOut); });
-    $('customScale').addEventListener('change', () => { chooseScale('custom'); guarded(layOut); });
+    $('customScale').addEventListener('change', () => {
+      const input = $('customScale');
+      // An empty or unreadable scale is refused: the panel stays as it is.
+      input.classList.toggle('refused', typed(input) === null);
+      if (typed(input) === null) return;
+      chooseScale('custom');
+      guarded(layOut);
+    });
     $('overlay').addEventListener('change', () => drawOverlay());
     $('lights').addEventListener('change', () => guarded(() => { setVariable(10, $('lights').checked ? 1 : 0); draw(); }));
     $('play').addEventListener('click', () => guarded(play));
@@ -491,7 +706,12 @@
       const f = e.dataTransfer.files[0];
       if (f) loadPanelFile(f);
     });
-    window.addEventListener('resize', () => { if (scaleChoice === 'fit') { chooseScale('fit'); guarded(layOut); } });
+    window.addEventListener('resize', fitAgain);
+    // A change of the screen's pixel ratio (zooming, another screen) fires
+    // no resize in every browser.
+    const watchRatio = () => matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', () => { fitAgain(); watchRatio(); }, { once: true });
+    watchRatio();
+    window.addEventListener('hashchange', () => { stopTimer(); flight = null; readAddress(); guarded(layOut); startLive(); });
     if (!/[?&]paused\b/.test(location.search)) startLive();
     document.body.dataset.ready = '1';
   }

@@ -11,7 +11,7 @@ import { cpus, loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { chromiumPath, launchChromium } from './chromium.mjs';
+import { chromiumPath, launchChromium } from './browsers.mjs';
 
 const [pageDir, flag] = process.argv.slice(2);
 if (!pageDir) {

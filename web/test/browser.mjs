@@ -11,7 +11,7 @@ import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, readdirSync, existsSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launchChromium } from './chromium.mjs';
+import { launchChromium } from './browsers.mjs';
 import { decodePng } from './png.mjs';
 
 const [pageDir, nativeBuild, screenshot] = process.argv.slice(2);
