@@ -740,6 +740,17 @@
       return [...d].map((b) => b.toString(16).padStart(2, '0')).join('');
     },
     size: () => [main.canvas.width, main.canvas.height],
+    // The same digest of what the canvas holds, read back from it: the
+    // picture put there pixel for pixel, not stretched.
+    canvasDigest: async () => {
+      const c = main.canvas, bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const d = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+      return [...d].map((b) => b.toString(16).padStart(2, '0')).join('');
+    },
+    get: (token) => core.x.web_get(main.id, token),
+    updates: () => core.x.web_frame(main.id),
+    scale: () => scale,
+    ratio: () => ratio,
     fullLog: () => { core.call('web_log', main.id, 0); return core.text(); },
     // Panel updates and draws as fast as they go, for the benchmark.
     run: (frames, flying) => {
@@ -749,6 +760,17 @@
         if (flying) flying(k, setVariable);
         update();
         drawBench(main);
+      }
+      return performance.now() - t0;
+    },
+    // The same without the picture put on the canvas: the core alone.
+    runCore: (frames, flying) => {
+      stopTimer();
+      const t0 = performance.now();
+      for (let k = 0; k < frames; ++k) {
+        if (flying) flying(k, setVariable);
+        update();
+        core.x.web_render(main.id);
       }
       return performance.now() - t0;
     },
