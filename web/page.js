@@ -88,6 +88,7 @@
 
   function restart() {
     pointerDown = false;
+    activePointer = null;
     main = win57 = null;
     core = new Core(compiled, files);
     logLines = [];
@@ -398,15 +399,21 @@
   // or its lost capture lets go. The canvas takes touches for itself
   // (touch-action: none), so the browser does not scroll instead and cancel
   // the drag, nor offer a menu on a long press.
-  let activePointer = null;
+  let activePointer = null, pressedAt = 0;
   function wirePointer(which) {
     const canvas = which === 'main' ? $('panel') : $('panel57');
     const bench = () => (which === 'main' ? main : win57);
     canvas.addEventListener('pointerdown', (e) => guarded(() => {
-      if (e.button !== 0 || !bench() || activePointer !== null) return;
+      if (e.button !== 0 || !bench()) return;
+      // Another pointer's press during a drag is left alone; the same
+      // pointer pressing again has ended its last press unseen.
+      if (activePointer !== null && activePointer !== e.pointerId) return;
+      if (activePointer !== null && pointerDown) core.x.web_release(pointerDown.id);
       e.preventDefault();
-      canvas.setPointerCapture(e.pointerId);
+      // A pointer no longer there cannot be captured: the press stands.
+      try { canvas.setPointerCapture(e.pointerId); } catch { /* no capture */ }
       activePointer = e.pointerId;
+      pressedAt = e.timeStamp;
       const [x, y] = pointOf(e, canvas);
       core.x.web_press(bench().id, x, y);
       pointerDown = bench();
@@ -422,8 +429,10 @@
       }
       canvas.style.cursor = cursors[core.x.web_cursor(bench().id, x, y)] || 'default';
     }));
+    // A lost capture may come after the next press of the same pointer
+    // (a mouse's pointer keeps its id): one older than the press is not its.
     const up = (e) => guarded(() => {
-      if (e.pointerId !== activePointer) return;
+      if (e.pointerId !== activePointer || e.timeStamp < pressedAt) return;
       activePointer = null;
       if (pointerDown !== bench()) return;
       core.x.web_release(bench().id);

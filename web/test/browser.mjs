@@ -51,9 +51,32 @@ async function play(page, name, nativeFrames) {
   const events = await page.evaluate((n) => window.panelPage.scenario(n), name);
   const box = await (await page.$('#panel')).boundingBox();
   // The scenario's points are panel pixels, drawn at the scale times the
-  // device pixel ratio: the middle of a pixel in CSS pixels.
+  // device pixel ratio: in CSS pixels, a whole one inside the panel pixel
+  // where there is one, else the pixel's middle. Firefox's pointer, driven
+  // by WebDriver actions, takes whole CSS pixels only: where a scenario
+  // needs a pixel between them (an odd one at ratio 2), its pointer events
+  // there are PointerEvents made in the page, at the pixel's middle.
   const ratio = await page.evaluate(() => window.panelPage.ratio());
-  const at = (e) => [box.x + (e.x + 0.5) / ratio, box.y + (e.y + 0.5) / ratio];
+  const whole = (edge, p) => {
+    const w = Math.ceil(edge + p / ratio - 1e-6);
+    return w < edge + (p + 1) / ratio - 1e-6 ? w : null;
+  };
+  const land = (edge, p) => whole(edge, p) ?? edge + (p + 0.5) / ratio;
+  const at = (e) => [land(box.x, e.x), land(box.y, e.y)];
+  const pointed = events.filter((e) => ['press', 'click', 'move'].includes(e.kind));
+  const made = browserName === 'firefox' && pointed.some((e) => whole(box.x, e.x) === null || whole(box.y, e.y) === null);
+  const pointer = made ? {
+    send: (type, [x, y]) => page.evaluate((t, cx, cy) => {
+      const c = document.querySelector('#panel');
+      c.dispatchEvent(new PointerEvent(t, { clientX: cx, clientY: cy, pointerId: 1, pointerType: 'mouse', isPrimary: true, button: t === 'pointermove' ? -1 : 0,
+                                            buttons: t === 'pointerup' ? 0 : 1, bubbles: true, cancelable: true }));
+    }, type, x, y),
+    last: [0, 0],
+    move(p) { this.last = p; return this.send('pointermove', p); },
+    down() { return this.send('pointerdown', this.last); },
+    up() { return this.send('pointerup', this.last); },
+  } : { move: (p) => page.mouse.move(...p), down: () => page.mouse.down(), up: () => page.mouse.up() };
+  if (made) console.log(`  ${name}: points between whole CSS pixels, its pointer events made in the page`);
   let frame = 0, mismatches = 0;
   const capture = async () => {
     await page.evaluate(() => window.panelPage.step());
@@ -69,10 +92,10 @@ async function play(page, name, nativeFrames) {
       case 'set': await page.evaluate((t, v) => window.panelPage.set(t, v), e.token, e.value); break;
       case 'lights': await page.evaluate((on) => window.panelPage.lights(on), e.on); break;
       case 'fail': await page.evaluate((k, on) => window.panelPage.fail(k, on), e.key, e.on); break;
-      case 'press': await page.mouse.move(...at(e)); await page.mouse.down(); break;
-      case 'click': await page.mouse.move(...at(e)); await page.mouse.down(); await page.mouse.up(); break;
-      case 'move': await page.mouse.move(...at(e)); break;
-      case 'release': await page.mouse.up(); break;
+      case 'press': await pointer.move(at(e)); await pointer.down(); break;
+      case 'click': await pointer.move(at(e)); await pointer.down(); await pointer.up(); break;
+      case 'move': await pointer.move(at(e)); break;
+      case 'release': await pointer.up(); break;
       case 'wait': for (let k = 0; k < e.count; ++k) await page.evaluate(() => window.panelPage.step()); break;
       case 'frame': case 'hold':
         for (let k = 0; k < e.count; ++k) await capture();
