@@ -4,7 +4,8 @@
 // and the whole panel, at 1x and 2x, one thread.
 //
 //   gauge-perf-draw [--panel <panel.cfg>] [--panel-only] [--no-target]
-//                   [--seconds <s>] [--save <folder>] [--count <n>]
+//                   [--seconds <s>] [--scales <a,b,..>] [--save <folder>] [--count <n>]
+//   gauge-perf-draw --flight
 //
 // --panel    the panel to lay out (its first window); without it every gauge
 //            of every module side by side
@@ -13,6 +14,10 @@
 //               the sample panel)
 // --seconds  how long each case is timed (default 1), in five turns per
 //            renderer, the best turn kept
+// --scales   the whole scales to measure at (default 1,2)
+// --flight   prints the flight, frame by frame, as JSON ({"tokens": [...],
+//            "frames": [[value of each token], ...]}), for the page's
+//            benchmark to fly the same
 // --save     writes the panel's pictures, bench and Cairo, at 1x and 2x
 // --count n  instead of timing: n frames of the whole panel at 1x by each
 //            renderer, for callgrind (--collect-atstart=no) to count; one
@@ -216,14 +221,47 @@ struct RunOptions {
     std::string panel, save;
     double seconds = 1;
     bool panelOnly = false, target = true;
+    std::vector<int> scales = {1, 2};
 };
+
+int printFlight()
+{
+    const FlightTable& table = flight();
+    std::cout << "{\"tokens\": [";
+    for (size_t i = 0; i < table.tokens.size(); ++i) std::cout << (i ? ", " : "") << table.tokens[i];
+    std::cout << "],\n\"frames\": [";
+    std::cout.precision(17);
+    for (size_t f = 0; f < perf::flightFrames; ++f) {
+        std::cout << (f ? ",\n[" : "\n[");
+        for (size_t i = 0; i < table.tokens.size(); ++i) std::cout << (i ? ", " : "") << table.values[f * table.tokens.size() + i];
+        std::cout << "]";
+    }
+    std::cout << "]}\n";
+    return 0;
+}
+
+// "1,2,4": whole scales from 1 to 16; empty for anything else.
+std::vector<int> scalesOf(const std::string& list)
+{
+    std::vector<int> scales;
+    for (size_t at = 0; at <= list.size();) {
+        size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string one = list.substr(at, end - at);
+        const int scale = std::atoi(one.c_str());
+        if (one.empty() || one.find_first_not_of("0123456789") != std::string::npos || scale < 1 || scale > 16) return {};
+        scales.push_back(scale);
+        at = end + 1;
+    }
+    return scales;
+}
 
 int run(const RunOptions& o)
 {
     const double seconds = o.seconds;
     const std::string& saveDir = o.save;
     const Layout layout = o.panel.empty() ? sideBySide() : fromPanelConfig(o.panel);
-    for (int scale : {1, 2}) {
+    for (int scale : o.scales) {
         for (const bench::PanelGauge& g : layout.gauges) {
             if (o.panelOnly) break;
             bench::PanelGauge alone = g;
@@ -278,9 +316,13 @@ int main(int argc, char** argv)
             options.save = argv[++i];
         } else if (a == "--count" && i + 1 < argc) {
             frames = std::atoi(argv[++i]);
+        } else if (a == "--scales" && i + 1 < argc && !scalesOf(argv[i + 1]).empty()) {
+            options.scales = scalesOf(argv[++i]);
+        } else if (a == "--flight") {
+            return printFlight();
         } else {
             std::cerr << "usage: gauge-perf-draw [--panel <panel.cfg>] [--panel-only] [--no-target] [--seconds <s>]"
-                         " [--save <folder>] [--count <n>]\n";
+                         " [--scales <a,b,..>] [--save <folder>] [--count <n>] | --flight\n";
             return 2;
         }
     }

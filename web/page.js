@@ -772,14 +772,16 @@
       }
       return performance.now() - t0;
     },
-    // The same without the picture put on the canvas: the core alone.
+    // The core alone: the main panel's update and picture, nothing put on
+    // the canvas, no window 57 (as the native bench measures a panel).
     runCore: (frames, flying) => {
       stopTimer();
       const t0 = performance.now();
+      const id = main.id, set = (t, v) => core.x.web_set(id, t, v);
       for (let k = 0; k < frames; ++k) {
-        if (flying) flying(k, setVariable);
-        update();
-        core.x.web_render(main.id);
+        if (flying) flying(k, set);
+        core.x.web_update(id);
+        core.x.web_render(id);
       }
       return performance.now() - t0;
     },
