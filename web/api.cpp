@@ -11,6 +11,7 @@
 // while installing its gauges costs nothing. Anything else the
 // core refuses is a fault of the page's own data: fault.cpp hands its message
 // to the page, which starts a fresh core.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -284,7 +285,15 @@ WEB_EXPORT(web_render) const uint32_t* webRender(int id)
 {
     Session* s = session(id);
     if (!s) return nullptr;
-    s->picture = s->bench->render(s->background);
+    // The picture of the last call drawn over again, as Bench::render draws
+    // a new one: no fresh allocation of megabytes in every frame.
+    const int width = std::max(s->bench->panelWidth(), 1), height = std::max(s->bench->panelHeight(), 1);
+    if (s->picture.width != width || s->picture.height != height) {
+        s->picture = s->bench->render(s->background);
+    } else {
+        s->picture.fill(s->background);
+        for (const auto& g : s->bench->gauges()) g->drawOnto(s->picture);
+    }
     return s->picture.pixels.data();
 }
 
