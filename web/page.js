@@ -62,6 +62,7 @@
   // values, the modules their state.
   function layOut() {
     const kept = values();
+    retire();
     for (const b of [main, win57]) if (b) core.x.web_bench_delete(b.id);
     main = newBench($('panel'));
     win57 = null;
@@ -84,15 +85,25 @@
     closedByHand = 0;
     buildControls();
     draw();
+    if (started) status(shownNow());
+  }
+
+  // What the status line says is on show.
+  let started = false;
+  function shownNow() {
+    const modules = `${Object.keys(compiled.modules).length} modules in WebAssembly`;
+    if (view.kind === 'gauge') return `${view.module}!${view.gauge} alone · ${modules}`;
+    const windowName = shownWindow > 0 && main.panel.windows ? ` [${main.panel.windows[shownWindow].section}]` : '';
+    const panel = panelName === 'panel.cfg' && panelText === new TextDecoder().decode(files['panel.cfg']) ? 'Sample panel' : panelName;
+    return `${panel}${windowName} · ${modules}`;
   }
 
   function restart() {
     pointerDown = false;
     activePointer = null;
+    if (core && !core.dead) retire();
     main = win57 = null;
     core = new Core(compiled, files);
-    logLines = [];
-    $('log').textContent = '';
     layOut();
   }
 
@@ -103,9 +114,10 @@
       return action();
     } catch (e) {
       if (!(e instanceof CoreFault)) throw e;
-      status('The bench stopped: ' + e.message + ' (started afresh)');
+      const message = 'The bench stopped: ' + e.message + ' (started afresh)';
       try {
         restart();
+        status(message);
       } catch (again) {
         if (!(again instanceof CoreFault)) throw again;
         view = { kind: 'panel' };
@@ -114,6 +126,7 @@
         $('view').value = 'panel';
         chooseScale('1');
         restart();
+        status(message);
       }
     }
   }
@@ -207,13 +220,19 @@
 
   // ---- the log -----------------------------------------------------------------------
 
+  // The bench numbers its log's lines by its own updates, and each new
+  // layout is a new bench: the log counts the page's updates from its start.
+  let updatesBefore = 0;
+  function retire() { if (main) updatesBefore += core.x.web_frame(main.id); }
+  const numbered = (line) => line.replace(/^(window 57: )?frame (\d+)/, (all, w, n) => `${w || ''}update ${updatesBefore + +n}`);
+
   function refreshLog() {
     const fresh = [];
     for (const b of [main, win57]) {
       if (!b) continue;
       b.logFrom = core.call('web_log', b.id, b.logFrom || 0);
       for (const line of core.text().split('\n'))
-        if (/key event|panel window/.test(line)) fresh.push(b === main ? line : 'window 57: ' + line);
+        if (/key event|panel window/.test(line)) fresh.push(numbered(b === main ? line : 'window 57: ' + line));
     }
     if (!fresh.length) return;
     logLines.push(...fresh);
@@ -685,7 +704,8 @@
     // performance.now() counts from the start of the navigation.
     window.panelPage.firstFrameAt = performance.now();
     window.panelPage.firstFrameMs = performance.now() - opened;
-    status(`Sample panel: ${Object.keys(compiled.modules).length} modules in WebAssembly, first frame after ${Math.round(window.panelPage.firstFrameMs)} ms`);
+    started = true;
+    status(`${shownNow()} · first frame after ${Math.round(window.panelPage.firstFrameMs)} ms`);
 
     wirePointer('main');
     wirePointer('w57');

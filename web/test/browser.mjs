@@ -14,7 +14,7 @@
 //   - a bad panel file is refused with its line, and the page keeps working.
 //
 //   node web/test/browser.mjs <page folder> <native build> <screenshot.png>
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, existsSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -363,6 +363,25 @@ async function checksIn(browser, profile) {
   check((await page.evaluate(() => window.panelPage.digest())) === nativeDigest(join(frames, 'preview/frame-0040.png')),
         'the page\'s own player steps to the bench\'s frame 40 of the preview flight');
 
+  // Served from this machine (scripts/serve): no console error either, not
+  // for a favicon.
+  const server = spawn(process.execPath, [join(source, 'web/serve.mjs'), resolve(pageDir), '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  try {
+    const address = await new Promise((done, fail) => {
+      let out = '';
+      server.stdout.on('data', (d) => { out += d; const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(out); if (m) done(m[0]); });
+      server.on('exit', () => fail(new Error('the server stopped: ' + out)));
+    });
+    problems.length = 0;
+    await page.goto(address + 'index.html', { waitUntil: 'networkidle0' });
+    await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+    await new Promise((r) => setTimeout(r, 300));
+    check(problems.length === 0, `served, no console error (${problems.join('; ')})`);
+    check(/^Sample panel · 11 modules/.test(await page.$eval('#status', (e) => e.textContent)), 'the status line names the sample panel');
+  } finally {
+    server.kill();
+  }
+
   await touchLikeMouse(page);
   await unitsAndNames(page);
   await panelOnly(page);
@@ -453,6 +472,7 @@ async function checksIn(browser, profile) {
   await (await page.$('#panelFile')).uploadFile(good);
   await page.waitForFunction(() => window.panelPage.size().join('x') === '400x200', { timeout: 10000 });
   check(await page.$eval('#panelError', (e) => e.hidden), 'a good panel file clears the message');
+  check(/^mine\.cfg · /.test(await page.$eval('#status', (e) => e.textContent)), 'the status line names the file on show');
   check(problems.length === 0, `no console error at all (${problems.join('; ')})`);
   await page.close();
 }
