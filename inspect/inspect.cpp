@@ -362,11 +362,17 @@ Gauge Reader::readGauge(uint32_t rva)
 
     if (g.root) {
         g.backgroundBitmap = g.root->bitmapId;
-        if (g.root->kind != 0) problem(Rank::error, what + ": the root element is a " + kindName(g.root->kind) + ", not a StaticImage");
+        // Another kind of root is drawn as that kind; only a StaticImage
+        // root must bring the background the host makes its image of.
+        const bool background = g.root->kind == 0;
+        if (!background)
+            problem(Rank::note, what + ": the root element is of kind " + kindName(g.root->kind) +
+                                    ", not a StaticImage; the background size is its bitmap's, where it has one");
         auto b = std::find_if(report_.bitmaps.begin(), report_.bitmaps.end(),
                               [&](const BitmapInfo& i) { return i.id == g.root->bitmapId; });
         if (b != report_.bitmaps.end() && b->bitsPerPixel != 0) g.backgroundSize = Point{b->width, b->height};
-        else problem(Rank::error, what + ": background bitmap " + hex(g.root->bitmapId) + " is not among the bitmap resources");
+        else if (background)
+            problem(Rank::error, what + ": background bitmap " + hex(g.root->bitmapId) + " is not among the bitmap resources");
     }
     return g;
 }

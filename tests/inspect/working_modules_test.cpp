@@ -136,6 +136,36 @@ TEST(WorkingModules, TheRootItselfIsStillRequired)
     }
 }
 
+TEST(WorkingModules, ARootOfAnotherKindIsANote)
+{
+    struct Case {
+        std::function<uint32_t(SmallModule&)> root; // the element the header's list names
+        std::string                            note;
+        bool                                   sized;
+        const char*                            why;
+    };
+    const Case cases[] = {
+        {[](SmallModule& m) { return m.icon; }, "the root element is of kind Icon, not a StaticImage", true,
+         "an icon root: its bitmap gives the size"},
+        {[](SmallModule& m) {
+             const uint32_t text = m.image.reserve(L::StringElement::valueCallback + 4);
+             m.image.set32(text + L::ElementHeader::kind, 2);
+             return text;
+         },
+         "the root element is of kind StringElement, not a StaticImage", false, "a text root, which shows no bitmap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const gau::ModuleReport r = inspect(test_image::smallModule(Version::v700, [&](SmallModule& m) {
+            m.image.setPointer(m.header + L::GaugeHeader::elements, m.image.pointerList({c.root(m)}));
+        }).file);
+        ASSERT_EQ(r.gauges.size(), 1u);
+        EXPECT_EQ(errors(r), 0u) << gau::textReport(r);
+        EXPECT_EQ(report_checks::rankOf(r.problems, c.note), gau::Rank::note) << gau::textReport(r);
+        EXPECT_EQ(r.gauges[0].backgroundSize.has_value(), c.sized);
+    }
+}
+
 TEST(WorkingModules, AnUnknownHeaderVersionIsReadByTheFieldsAllVersionsShare)
 {
     struct Case {
