@@ -223,7 +223,8 @@ void Reader::readFileFacts()
             problem(Rank::note, "the version resource lies outside the file");
             break;
         }
-        // The loader and the panel system do not read the version resource.
+        // The loader does not read the version resource: damage there does not
+        // keep the module from loading.
         std::vector<std::string> damage;
         VersionInfo v = readVersionInfo(*block, damage);
         for (std::string& d : damage) problem(Rank::note, std::move(d));
