@@ -347,7 +347,10 @@ private:
             return true;
         }
         if (fields.size() > 5) {
-            warn(line, "what follows the height is passed over: " + quoted(value.substr(value.find(fields[5]))));
+            // What follows the fifth comma, unless it is only more empty fields.
+            const size_t at = size_t(fields[5].data() - value.data());
+            if (value.substr(at).find_first_not_of(", \t") != std::string_view::npos)
+                g.parameter = std::string(trimBlanks(value.substr(at)));
             fields.resize(5);
         }
         static const char* const names[] = {"x", "y", "width", "height"};

@@ -44,7 +44,8 @@
 // and height: x and y not given are 0, a width not given takes the gauge's
 // default size, a height not given keeps its proportions, and a width or
 // height of 0 (or below) gives the gauge no area: it stays in the window's
-// list and is drawn as nothing. A section with a side of 0 in size_mm or
+// list and is drawn as nothing. What follows the height (a parameter some
+// gauges take) is kept in `parameter`. A section with a side of 0 in size_mm or
 // pixel_size hosts its gauges and draws nothing. Keys the bench does not use
 // are kept in `unused`. What the reader cannot make sense of is a warning
 // (a gauge line without `!` is passed over with one); only the bounds above
@@ -119,6 +120,7 @@ struct PanelGauge {
     int x = 0, y = 0;                              // units of size_mm
     std::optional<int> width = {}, height = {};    // units of size_mm; none: not given; 0: no area
     std::string written = {};                      // the line's value as written, up to a `//`
+    std::string parameter = {};                    // what follows the height, for the gauge; unused by the bench
     int line = 0;
 
     bool hasArea() const { return width.value_or(1) > 0 && height.value_or(1) > 0; }

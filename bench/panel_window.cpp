@@ -258,22 +258,22 @@ std::string dumpPanel(const Panel& panel, const Options& options, int screenWidt
             std::string placed, shown;
             if (!g.hasArea()) {
                 placed = "no area";
-                shown = "nothing";
+                shown = "shown as nothing";
             } else if (it->second) {
                 placed = (g.width ? std::to_string(*g.width) : std::string("default")) + " x " +
                          (g.height ? std::to_string(*g.height) : std::string("kept"));
-                shown = "gauge";
+                shown = "shown by its module";
             } else {
                 int width = 0, height = 0;
                 foreignSize(g, width, height);
                 placed = std::to_string(width) + " x " + std::to_string(height);
-                shown = "box";
+                shown = "shown as a box";
             }
             out += "  gauge " + std::to_string(g.line) + " " + exact(g.module + "!" + g.gauge) + "\n";
             out += "    written " + exact(g.written) + "\n";
             out += "    read " + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + side(g.width) + ", " +
                    side(g.height) + "; placed " + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + placed +
-                   "; shown as " + shown + "\n";
+                   "; " + shown + "\n";
         }
     }
     return out;

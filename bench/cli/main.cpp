@@ -211,7 +211,14 @@ void report(const bench::Panel& panel, const Arguments& a)
         std::fprintf(stderr, "gauge-bench: warning: %s\n", bench::formatMessage(m, panel.file).c_str());
     if (!a.verbose) return;
     for (const bench::PanelWindow& w : panel.config.windows) {
-        for (const bench::PanelGauge& g : w.gauges)
+        for (const bench::PanelGauge& g : w.gauges) {
+            if (!g.parameter.empty())
+                std::fprintf(stderr, "gauge-bench: %s\n",
+                             bench::formatMessage({g.line, "[" + w.section + "] gauge " +
+                                                               bench::quoted(g.module + "!" + g.gauge) + " is given " +
+                                                               bench::quoted(g.parameter) + ", not used by the bench"},
+                                                  panel.file)
+                                 .c_str());
             if (!g.hasArea())
                 std::fprintf(stderr, "gauge-bench: %s\n",
                              bench::formatMessage({g.line, "[" + w.section + "] gauge " +
@@ -219,6 +226,7 @@ void report(const bench::Panel& panel, const Arguments& a)
                                                                " has no area: drawn as nothing"},
                                                   panel.file)
                                  .c_str());
+        }
         for (const bench::IniEntry& e : w.unused)
             std::fprintf(
                 stderr, "gauge-bench: %s\n",

@@ -57,6 +57,21 @@ TEST(PanelConfig, ReadsWindowsTitlesSizesAndGaugeLines)
         EXPECT_EQ(g.line, expected[k].line);
     }
     EXPECT_EQ(w.gauges[1].written, "ORV_Tachometer ! ORV_Tachometer , 10 , 10 , 150");
+    struct Parameter {
+        const char *value, *parameter, *why;
+    } parameters[] = {
+        {"A!b, 1, 2, 3, 4, FO", "FO", "a word after the height"},
+        {"A!b, 1, 2, 3,, 1, extra", "1, extra", "after an empty height, every field that follows"},
+        {"A!b, 1, 2, 3, 4, , ,", "", "only empty fields"},
+        {"A!b, 1, 2, 3, 4", "", "none"},
+    };
+    for (const Parameter& p : parameters) {
+        SCOPED_TRACE(p.why);
+        const bench::PanelRead one = bench::readPanelConfig("[Window00]\ngauge00=" + std::string(p.value) + "\n");
+        ASSERT_EQ(one.config.windows.at(0).gauges.size(), 1u);
+        EXPECT_EQ(one.config.windows[0].gauges[0].parameter, p.parameter);
+        EXPECT_TRUE(one.config.warnings.empty());
+    }
     EXPECT_EQ(&bench::choosePanelWindow(c, "", "panel.cfg"), &c.windows[0]);
     EXPECT_EQ(&bench::choosePanelWindow(c, "1", "panel.cfg"), &c.windows[1]);
     EXPECT_EQ(&bench::choosePanelWindow(c, "Engine", "panel.cfg"), &c.windows[1]);
@@ -195,8 +210,7 @@ TEST(PanelConfig, ReadsGaugeLinesAsTheSimulatorDoes)
         {"A!b, 1", 1, 0, none, none, "", "no y: 0"},
         {"A!b", 0, 0, none, none, "", "no place at all: 0, 0"},
         {"A!b, , , ,", 0, 0, none, none, "", "every field empty: not given"},
-        {"A!b, 766,172,221,,FO", 766, 172, 221, none, "what follows the height is passed over: \"FO\"",
-         "an empty height, then a sixth field"},
+        {"A!b, 766,172,221,,FO", 766, 172, 221, none, "", "an empty height, then a parameter for the gauge"},
         {"A!b, 0,0,0,0", 0, 0, 0, 0, "", "a logic gauge: no area"},
         {"A!b, 10,20,30,0", 10, 20, 30, 0, "", "a zero height: no area"},
         {"A!b, 10,20,-30", 10, 20, 0, none, "", "a width below 0: no area"},
@@ -339,8 +353,6 @@ TEST(PanelConfig, PassesOverWhatItCannotUseWithAWarning)
         {"[Window00]\ngauge00=A!b, 1, 2\nGAUGE00=A!c, 3, 4\n", 3, "\"GAUGE00\" again: the one on line 2 counts",
          "the first of two keys counts"},
         {"[Window00]\n[window00]\n", 2, "section \"[window00]\" again: the one on line 1 counts", "a window twice"},
-        {"[Window00]\ngauge00=A!b, 1, 2, 3, 4, param\n", 2, "what follows the height is passed over: \"param\"",
-         "a parameter after the size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
