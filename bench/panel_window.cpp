@@ -29,20 +29,21 @@ std::string findNoCase(const std::string& folder, std::string_view name)
     fs::path path = folder.empty() ? fs::path(".") : fs::path(folder);
     for (std::string_view part : splitAt(name, name.find('\\') != std::string_view::npos ? '\\' : '/')) {
         if (part.empty() || part == ".") continue;
+        // The name as the folder holds it (a file system that ignores case
+        // would find it under any), the exact one first.
         std::error_code ec;
-        if (fs::exists(path / part, ec)) {
-            path /= part;
-            continue;
-        }
-        bool found = false;
+        fs::path found;
         for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-            if (sameWord(it->path().filename().string(), part)) {
-                path = it->path();
-                found = true;
+            const std::string name = it->path().filename().string();
+            if (name == part) {
+                found = it->path();
                 break;
             }
+            if (found.empty() && sameWord(name, part)) found = it->path();
         }
-        if (!found) return {};
+        if (found.empty() && fs::exists(path / part, ec)) found = path / part;
+        if (found.empty()) return {};
+        path = found;
     }
     std::error_code ec;
     return fs::is_regular_file(path, ec) ? path.string() : std::string();
