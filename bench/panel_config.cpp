@@ -1,7 +1,6 @@
 #include "panel_config.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -180,17 +179,17 @@ std::vector<std::optional<int>> leadingInts(std::string_view value)
     return out;
 }
 
-// The same for a share: digits, a point and more digits, an exponent.
+// The same for a share: the longest start of the field that is a decimal
+// number (digits, a point, an exponent).
 std::optional<double> leadingDouble(std::string_view field)
 {
     field = trimBlanks(field);
-    if (!field.empty() && field[0] == '+') field.remove_prefix(1);
-    if (field.empty() || !(field[0] == '-' || field[0] == '.' || (field[0] >= '0' && field[0] <= '9')))
-        return std::nullopt;
-    double d = 0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), d);
-    if (ec != std::errc() || !std::isfinite(d)) return std::nullopt;
-    return d;
+    size_t n = 0;
+    while (n < field.size() && n < 64 && std::string_view("0123456789.eE+-").find(field[n]) != std::string_view::npos)
+        ++n;
+    for (double d = 0; n > 0; --n)
+        if (readDouble(field.substr(0, n), d)) return d;
+    return std::nullopt;
 }
 
 class PanelReader {

@@ -267,7 +267,7 @@ TEST(PanelConfig, ReadsZeroSizesAndOneShareAndRefusesOnlyItsLimits)
                        "window_size=0.32\n"
                        "[Window01]\n"
                        "size_mm=640,480\n"
-                       "window_size=0.5,0.25\n";
+                       "window_size= .5 , 25e-2; \n";
     const bench::PanelRead read = bench::readPanelConfig(text);
     ASSERT_FALSE(read.error) << read.error->text;
     ASSERT_EQ(read.config.windows.size(), 4u);
@@ -283,7 +283,8 @@ TEST(PanelConfig, ReadsZeroSizesAndOneShareAndRefusesOnlyItsLimits)
     EXPECT_TRUE(main.hasWindowSize);
     EXPECT_DOUBLE_EQ(main.windowWidth, 0.32);
     EXPECT_EQ(main.windowHeight, 0);
-    EXPECT_DOUBLE_EQ(two.windowHeight, 0.25);
+    EXPECT_DOUBLE_EQ(two.windowWidth, 0.5);
+    EXPECT_DOUBLE_EQ(two.windowHeight, 0.25); // the longest start that is a number
     EXPECT_TRUE(read.config.warnings.empty());
 
     struct Case {
