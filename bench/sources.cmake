@@ -4,6 +4,7 @@
 # over four rooms: the host, drawing, the panel and scenarios.
 set(GAUGE_BENCH_SOURCES
     bench.cpp
+    words.cpp
     host/aircraft.cpp
     host/layer_cache.cpp
     host/listing.cpp
@@ -26,7 +27,6 @@ set(GAUGE_BENCH_SOURCES
     panel/layout.cpp
     panel/panel_config.cpp
     panel/panel_window.cpp
-    panel/words.cpp
     scenarios/exercise.cpp
     scenarios/scenario.cpp)
 if(WIN32)

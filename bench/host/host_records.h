@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "aircraft.h"
-#include "bench.h"
 #include "gauge_module.h"
 #include "module_file.h"
 #include "needle.h"
 #include "raster.h"
 #include "text.h"
+#include "values.h"
 #include "variables.h"
 
 namespace bench::detail {
@@ -105,7 +105,6 @@ struct Host {
     std::vector<LogEntry> log;
     uint64_t updates = 0;
     std::map<std::string, std::unique_ptr<LoadedModule>, std::less<>> modules;
-    std::vector<std::unique_ptr<Gauge>> gauges;
     std::vector<std::unique_ptr<Instance>> instances;
     Pointer pointer;
     std::shared_ptr<const Font> font;

@@ -86,6 +86,18 @@ int areaAt(const Instance& i, int x, int y)
     return -1;
 }
 
+std::vector<AreaInfo> areasOf(const Instance& instance)
+{
+    std::vector<AreaInfo> areas;
+    for (size_t k = 0; k < instance.childAreas.size(); ++k) {
+        const MouseArea& a = *instance.childAreas[k];
+        areas.push_back({.row = instance.childRows[k], .x = a.box.x, .y = a.box.y, .width = a.box.width,
+                         .height = a.box.height, .cursor = a.cursor, .mouseFlags = a.mouseFlags,
+                         .keyEvent = a.keyEvent, .hasCallback = a.mouseCallback != nullptr});
+    }
+    return areas;
+}
+
 bool pointerPress(Host& host, Instance& instance, int x, int y)
 {
     if (host.pointer.down) pointerRelease(host);

@@ -4,7 +4,7 @@
 // line's layOutWindow (panel_window.h) places them too.
 #pragma once
 
-#include "bench.h"
+#include "values.h"
 #include "panel_config.h"
 
 namespace bench {
