@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "element_pass.h"
-#include "host_records.h"
-#include "host_services.h"
-#include "pointer.h"
+#include "host.h"
+#include "services.h"
+#include "mouse.h"
 #include "words.h"
 
 namespace bench {

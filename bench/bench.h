@@ -14,12 +14,13 @@
 //     for (const bench::LogEntry& e : bench.log()) std::puts(bench::format(e).c_str());
 //
 // The host's rules (update order, needles, icons, sliders, sprites, text,
-// mouse, failures) are written where they are carried out: needle.h,
-// raster.h, text.h, update.cpp, plot.cpp, mouse.cpp, failures in update.cpp;
-// the stand-in aircraft in aircraft.h. One bench runs on one thread; several
-// may exist, one call at a time. The readers of outside input are pure
-// functions over bytes: decodeBitmap (bitmap.h), parsePanelConfig
-// (panel_config.h), parseScenario (scenario.h).
+// mouse, failures) are written where they are carried out, in host/: the
+// element pass in update.cpp and plot.cpp, needles in needle.h, the mouse in
+// mouse.cpp, the stand-in aircraft in aircraft.h; the pixels in drawing/
+// (drawing.h, text.h). One bench runs on one thread; several may exist, one
+// call at a time. The readers of outside input are pure functions over
+// bytes: decodeBitmap (drawing/bitmap.h), parsePanelConfig
+// (panel/panel_config.h), parseScenario (scenario/scenario.h).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 # The bench's sources, for its own build and for the fuzzers' build of it
 # (tests/fuzz), as full paths in GAUGE_BENCH_SOURCES, and its folders of
 # headers in GAUGE_BENCH_INCLUDE_DIRS. The API (bench.h, bench.cpp) stands
-# over four rooms: the host, drawing, the panel and scenarios.
+# over four rooms: the host, drawing, the panel and the scenarios.
 set(GAUGE_BENCH_SOURCES
     bench.cpp
     words.cpp
@@ -27,8 +27,8 @@ set(GAUGE_BENCH_SOURCES
     panel/layout.cpp
     panel/panel_config.cpp
     panel/panel_window.cpp
-    scenarios/exercise.cpp
-    scenarios/scenario.cpp)
+    scenario/exercise.cpp
+    scenario/scenario.cpp)
 if(WIN32)
     list(APPEND GAUGE_BENCH_SOURCES host/loader_win32.cpp)
 elseif(GAUGE_WASM)
@@ -41,6 +41,6 @@ else()
 endif()
 list(TRANSFORM GAUGE_BENCH_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 set(GAUGE_BENCH_INCLUDE_DIRS ${CMAKE_CURRENT_LIST_DIR})
-foreach(room host drawing panel scenarios)
+foreach(room host drawing panel scenario)
     list(APPEND GAUGE_BENCH_INCLUDE_DIRS ${CMAKE_CURRENT_LIST_DIR}/${room})
 endforeach()

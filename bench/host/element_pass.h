@@ -3,7 +3,7 @@
 // pictures of steady layers (layer_cache.cpp). Not part of the API.
 #pragma once
 
-#include "host_records.h"
+#include "host.h"
 
 namespace bench::detail {
 

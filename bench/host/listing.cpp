@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "element_pass.h"
-#include "host_records.h"
-#include "pointer.h"
+#include "host.h"
+#include "mouse.h"
 #include "words.h"
 
 namespace bench {

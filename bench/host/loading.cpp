@@ -7,8 +7,8 @@
 
 #include "bitmap.h"
 #include "error.h"
-#include "host_records.h"
-#include "host_services.h"
+#include "host.h"
+#include "services.h"
 #include "words.h"
 
 namespace bench::detail {

@@ -25,8 +25,8 @@
 // (displayed pixels of the gauge, the units of the root's image record) and
 // the flags, and what it returns is logged; an area with both does both.
 // Cursor shapes and help identifiers are reported (log, listing), not drawn.
-#include "host_services.h"
-#include "pointer.h"
+#include "services.h"
+#include "mouse.h"
 
 namespace bench::detail {
 namespace {

@@ -3,7 +3,7 @@
 // API.
 #pragma once
 
-#include "host_records.h"
+#include "host.h"
 
 namespace bench::detail {
 

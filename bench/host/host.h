@@ -1,6 +1,7 @@
-// The bench's inner records: loaded modules, installed gauge instances with
-// the host's own state for each element, the pointer, and the host that ties
-// them to the variable store, the aircraft and the log. Not part of the API.
+// The host: the bench's inner records (loaded modules, installed gauge
+// instances with the host's own state for each element, the pointer) and the
+// host that ties them to the variable store, the aircraft and the log; the
+// files beside this one carry out its rules. Not part of the API.
 #pragma once
 
 #include <cstring>
@@ -15,7 +16,7 @@
 #include "gauge_module.h"
 #include "module_file.h"
 #include "needle.h"
-#include "raster.h"
+#include "drawing.h"
 #include "text.h"
 #include "values.h"
 #include "variables.h"
