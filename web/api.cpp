@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench.h"
 #include "layout.h"
@@ -36,10 +37,19 @@ struct Session {
     std::unique_ptr<bench::Bench> bench;
     bench::Image picture;
     uint32_t background = bench::clearPixel;
+    std::vector<int> followers; // benches updated with this one, seeing its variables
+};
+
+// A scenario played on a bench, one captured frame a step.
+struct Played {
+    int session = 0;
+    std::unique_ptr<bench::Scenario> scenario;
+    std::unique_ptr<bench::ScenarioPlayer> player;
 };
 
 std::map<int, Session> sessions;
-int nextSession = 1;
+std::map<int, Played> played;
+int nextSession = 1, nextPlayed = 1;
 std::shared_ptr<const bench::Font> font;
 std::string text; // the last message or result
 
@@ -53,6 +63,22 @@ Session* session(int id)
         return nullptr;
     }
     return &found->second;
+}
+
+// One panel update: the bench, then each follower with the variables its
+// gauges read taken from this bench (the page's window 57 sees the main
+// panel's variables).
+void update(Session& s)
+{
+    s.bench->update();
+    for (int id : s.followers) {
+        auto found = sessions.find(id);
+        if (found == sessions.end()) continue;
+        bench::Bench& follower = *found->second.bench;
+        for (const auto& g : follower.gauges())
+            for (uint32_t t : g->tokensRead()) follower.set(t, s.bench->get(t));
+        follower.update();
+    }
 }
 
 int refuse(std::string message)
@@ -135,7 +161,13 @@ WEB_EXPORT(web_bench_new) int webBenchNew()
     return nextSession++;
 }
 
-WEB_EXPORT(web_bench_delete) void webBenchDelete(int id) { sessions.erase(id); }
+// A bench goes with the players playing on it.
+WEB_EXPORT(web_bench_delete) void webBenchDelete(int id)
+{
+    for (auto it = played.begin(); it != played.end();)
+        it = it->second.session == id ? played.erase(it) : std::next(it);
+    sessions.erase(id);
+}
 
 // The gauge names of a module, one per line.
 WEB_EXPORT(web_gauge_names) int webGaugeNames(int id, const char* module, int length)
@@ -268,7 +300,14 @@ WEB_EXPORT(web_fail) void webFail(int id, uint32_t key, int on)
 
 WEB_EXPORT(web_update) void webUpdate(int id)
 {
-    if (Session* s = session(id)) s->bench->update();
+    if (Session* s = session(id)) update(*s);
+}
+
+// Bench `follower` is updated after bench `id` at every update of it, with
+// the variables its gauges read taken from bench `id`.
+WEB_EXPORT(web_follow) void webFollow(int id, int follower)
+{
+    if (Session* s = session(id)) s->followers.push_back(follower);
 }
 
 WEB_EXPORT(web_frame) double webFrame(int id)
@@ -377,6 +416,51 @@ WEB_EXPORT(web_info) int webInfo(int id)
     text = "{\"gauges\":[" + gauges + "],\"toggles\":{" + windows + "}}";
     return 1;
 }
+
+// ---- scenarios ---------------------------------------------------------------
+
+// A scenario the page ships (the preview flight) to play on bench `id` with
+// the bench's own player; returns the player's number.
+WEB_EXPORT(web_player_new) int webPlayerNew(int id, const char* source, int length, const char* name, int nameLength)
+{
+    if (!session(id)) return 0;
+    Played p{.session = id, .scenario = {}, .player = {}};
+    p.scenario = std::make_unique<bench::Scenario>(
+        bench::parseScenario(view(source, length), std::string(view(name, nameLength))));
+    p.player = std::make_unique<bench::ScenarioPlayer>(*sessions.at(id).bench, *p.scenario, [id] {
+        if (Session* s = session(id)) update(*s);
+    });
+    played.emplace(nextPlayed, std::move(p));
+    return nextPlayed++;
+}
+
+// The events up to the next captured frame and its update: 1, or 0 at the
+// end of the scenario. A press or click on no gauge, or a hold without a
+// press, is the bench's refusal, a fault here.
+WEB_EXPORT(web_player_step) int webPlayerStep(int player)
+{
+    auto found = played.find(player);
+    return found != played.end() && found->second.player->step() ? 1 : 0;
+}
+
+// Frames captured so far, frames in all, the line of the last frame's event.
+WEB_EXPORT(web_player_frames) int webPlayerFrames(int player)
+{
+    auto found = played.find(player);
+    return found != played.end() ? found->second.player->frames() : 0;
+}
+WEB_EXPORT(web_player_total) int webPlayerTotal(int player)
+{
+    auto found = played.find(player);
+    return found != played.end() ? found->second.player->total() : 0;
+}
+WEB_EXPORT(web_player_line) int webPlayerLine(int player)
+{
+    auto found = played.find(player);
+    return found != played.end() ? found->second.player->line() : 0;
+}
+
+WEB_EXPORT(web_player_delete) void webPlayerDelete(int player) { played.erase(player); }
 
 // A scenario the page ships (the preview flight, the gallery) as JSON events:
 // [{kind, line, token, value, last, count, x, y, on, key}].

@@ -21,7 +21,7 @@
   let main = null, win57 = null; // {id, info, picture: ImageData, canvas}
   let logLines = [];
   let pointerDown = false;
-  let flight = null;      // {events, at, left, frames, total}
+  let flight = null;      // the core's player of the preview flight: its number
   let timer = null;
 
   const rgba = (r, g, b) => (r | g << 8 | b << 16 | 255 << 24) >>> 0;
@@ -64,6 +64,7 @@
       if (w > 0) {
         win57 = newBench($('panel57'));
         layOutPanel(win57, w, scale);
+        core.x.web_follow(main.id, win57.id); // window 57 sees the main panel's variables
       }
     } else {
       core.x.web_background(main.id, rgba(...galleryBackground));
@@ -114,14 +115,8 @@
     for (const b of [main, win57]) if (b) core.x.web_set(b.id, token, value);
   }
 
-  // One panel update; window 57 sees the main panel's variables.
-  function update() {
-    core.x.web_update(main.id);
-    if (win57) {
-      for (const t of win57.info.gauges.flatMap((g) => g.tokens)) core.x.web_set(win57.id, t, core.x.web_get(main.id, t));
-      core.x.web_update(win57.id);
-    }
-  }
+  // One panel update, window 57's with it.
+  function update() { core.x.web_update(main.id); }
 
   // ---- drawing ---------------------------------------------------------------------
 
@@ -302,49 +297,20 @@
     timer = setInterval(() => guarded(() => { update(); draw(); }), 1000 / liveRate);
   }
 
-  // The preview flight, played by the bench's own scenario events: each step
-  // runs the events up to the next captured frame.
+  // The preview flight, played by the bench's own player in the core: each
+  // step carries out the events up to the next captured frame.
   function flightStep() {
     if (!flight) startFlight();
-    const events = flight.events;
-    while (flight.at < events.length) {
-      const e = events[flight.at];
-      if (['frame', 'hold', 'ramp'].includes(e.kind)) {
-        const k = e.count - flight.left;
-        if (e.kind === 'ramp') {
-          const t = e.count === 1 ? 1 : k / (e.count - 1);
-          setVariable(e.token, k === e.count - 1 ? e.last : e.value + (e.last - e.value) * t);
-        }
-        update();
-        if (--flight.left === 0) { ++flight.at; flight.left = nextCount(); }
-        ++flight.frames;
-        draw();
-        $('flightPosition').textContent = `frame ${flight.frames} of ${flight.total}, line ${e.line}`;
-        return true;
-      }
-      runEvent(e);
-      ++flight.at;
-      flight.left = nextCount();
+    if (core.x.web_player_step(flight)) {
+      infoStale = true;
+      draw();
+      $('flightPosition').textContent = `frame ${core.x.web_player_frames(flight)} of ${core.x.web_player_total(flight)}, line ${core.x.web_player_line(flight)}`;
+      return true;
     }
-    $('flightPosition').textContent = `end of the flight (${flight.frames} frames)`;
+    $('flightPosition').textContent = `end of the flight (${core.x.web_player_frames(flight)} frames)`;
+    core.x.web_player_delete(flight);
     flight = null;
     return false;
-  }
-
-  function nextCount() { return flight.at < flight.events.length ? flight.events[flight.at].count : 0; }
-
-  function runEvent(e) {
-    const id = main.id;
-    switch (e.kind) {
-      case 'set': setVariable(e.token, e.value); break;
-      case 'lights': setVariable(10, e.on ? 1 : 0); break;
-      case 'fail': core.x.web_fail(id, e.key, e.on ? 1 : 0); break;
-      case 'press': core.x.web_press(id, e.x, e.y); infoStale = true; break;
-      case 'click': core.x.web_press(id, e.x, e.y); core.x.web_release(id); infoStale = true; break;
-      case 'move': core.x.web_move(id, e.x, e.y); break;
-      case 'release': core.x.web_release(id); break;
-      case 'wait': for (let k = 0; k < e.count; ++k) update(); break;
-    }
   }
 
   function startFlight() {
@@ -355,9 +321,7 @@
     $('view').value = 'panel';
     chooseScale('2');
     restart();
-    const events = core.json('web_scenario', core.bytes(files['preview-flight.txt']), core.str('preview-flight.txt'));
-    const total = events.filter((e) => ['frame', 'hold', 'ramp'].includes(e.kind)).reduce((n, e) => n + e.count, 0);
-    flight = { events, at: 0, left: events.length ? events[0].count : 0, frames: 0, total };
+    flight = core.call('web_player_new', main.id, core.bytes(files['preview-flight.txt']), core.str('preview-flight.txt'));
   }
 
   function play() {
