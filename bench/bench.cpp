@@ -209,6 +209,12 @@ Bench::~Bench()
     for (auto it = host_->instances.rbegin(); it != host_->instances.rend(); ++it) kill(**it);
 }
 
+bool Bench::hasModule(std::string_view module)
+{
+    std::string looked;
+    return host_->findModule(module, looked) != nullptr;
+}
+
 std::vector<std::string> Bench::gaugeNames(std::string_view module)
 {
     std::vector<std::string> names;

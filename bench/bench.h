@@ -126,6 +126,10 @@ public:
     // Throws Error for an unknown module or gauge, a missing or damaged
     // bitmap, a gauge that breaks the host's rules.
     Gauge& add(std::string_view module, std::string_view gauge, const Placement& placement = {});
+    // Whether the module is there to load (loading it): false for a name no
+    // module file can have and a module that is not there. Throws Error for
+    // a module that is there and cannot be loaded.
+    bool hasModule(std::string_view module);
     // The gauge names of a module, in its own order.
     std::vector<std::string> gaugeNames(std::string_view module);
     const std::vector<std::unique_ptr<Gauge>>& gauges() const;

@@ -116,7 +116,12 @@ struct Host {
     // A failure inside a panel service, raised once the module's routine has returned.
     std::string pendingError;
 
+    // A loaded module, loaded now if need be; throws Error for a name no
+    // module file can have and for a module that is not there.
     LoadedModule& module(std::string_view name);
+    // The same, null for those two (`looked`: what was looked for); throws
+    // Error for a module that is there and cannot be loaded.
+    LoadedModule* findModule(std::string_view name, std::string& looked);
     const Font& textFont();
     void keyEvent(Instance& instance, uint32_t event, uint32_t value, bool fromCallback);
 };

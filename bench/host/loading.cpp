@@ -18,13 +18,13 @@ constexpr int maxImportEntries = 16;
 
 // Module names reach the file system: letters, digits, '.', '_' and '-',
 // not starting with '.', so that no name can lead outside the gauge folder.
-void checkModuleName(std::string_view name)
+bool isModuleName(std::string_view name)
 {
     bool fine = !name.empty() && name.size() <= 128 && name[0] != '.';
     for (char c : name)
         fine = fine && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
                         c == '_' || c == '-');
-    if (!fine) throw Error(quoted(name) + " is not a module name (letters, digits, '.', '_', '-')");
+    return fine;
 }
 
 void connect(LoadedModule& m)
@@ -60,19 +60,28 @@ const Bitmap& LoadedModule::bitmap(uint32_t id)
 
 LoadedModule& Host::module(std::string_view name)
 {
+    std::string looked;
+    if (LoadedModule* m = findModule(name, looked)) return *m;
+    if (!isModuleName(name)) throw Error(quoted(name) + " is not a module name (letters, digits, '.', '_', '-')");
+    throw Error("unknown module " + std::string(name) + ": " + looked);
+}
+
+LoadedModule* Host::findModule(std::string_view name, std::string& looked)
+{
     auto found = modules.find(name);
-    if (found != modules.end()) return *found->second;
-    checkModuleName(name);
+    if (found != modules.end()) return found->second.get();
+    if (!isModuleName(name)) return nullptr;
     auto m = std::make_unique<LoadedModule>();
     m->name = std::string(name);
-    m->file = openModuleFile(options.gaugeDir.empty() ? defaultGaugeDir() : options.gaugeDir, m->name);
+    m->file = openModuleFile(options.gaugeDir.empty() ? defaultGaugeDir() : options.gaugeDir, m->name, looked);
+    if (!m->file) return nullptr;
     m->linkage = m->file->linkage();
     m->imports = m->file->imports();
     ModuleFile* file = m->file.get();
     m->bitmapBytes = [file](uint32_t id, std::vector<uint8_t>& bytes) { return file->bitmapBytes(id, bytes); };
     m->bitmapPlace = [file](uint32_t id) { return file->bitmapPlace(id); };
     connect(*m);
-    return *modules.emplace(m->name, std::move(m)).first->second;
+    return modules.emplace(m->name, std::move(m)).first->second.get();
 }
 
 const Font& Host::textFont()

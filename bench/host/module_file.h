@@ -22,8 +22,10 @@ public:
     virtual bool bitmapBytes(uint32_t id, std::vector<uint8_t>& bytes) = 0;
     virtual std::string bitmapPlace(uint32_t id) = 0; // where it was looked for, for messages
 };
-// Throws Error naming the file when the module cannot be opened.
-std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module);
+// Null when there is no such module, `looked` saying so ("there is no <path>");
+// throws Error naming the file when it is there and cannot be opened.
+std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module,
+                                           std::string& looked);
 // ../gauges beside the running program.
 std::string defaultGaugeDir();
 #if defined(__wasm__)

@@ -1,14 +1,18 @@
 // The scenario player, stepped one captured frame at a time as the page
 // steps it: the same frames and log as a whole run, each frame's update and
 // line, the ramp's values, the updates going through the caller's hook, and
-// the checks a run makes (a press on no gauge, a hold without a press).
+// the checks a run makes (a press on no gauge, a hold without a press). And
+// the bench's answer to whether a module is there, which the panel layout
+// asks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench.h"
 #include "error.h"
+#include "image.h"
 #include "scenario.h"
 
 namespace {
@@ -118,6 +122,46 @@ TEST(ScenarioPlayer, RefusesAtTheLineWhereTheRunWould)
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
         EXPECT_EQ(frames, c.framesBefore);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Whether a module is there, as the panel layout asks before it lays out a
+// gauge of it: without an exception for a module that is not there, with
+// one for a module that is there and cannot be loaded.
+TEST(BenchModules, HasModuleTellsAbsentFromDamaged)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "bench-has-module";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::string(GAUGE_DIR) + "/Intake.Warm.so", dir / "Intake.Warm.so");
+    bench::writeFile((dir / "Damaged.so").string(), std::string("not a library"));
+    bench::Bench b({.gaugeDir = dir.string()});
+    struct Case {
+        const char* module;
+        bool there;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Intake.Warm", true, "a module file in the folder"},
+        {"Intake.Warm", true, "asked again, once loaded"},
+        {"ORV_Tachometer", false, "not in this folder"},
+        {"../gauges/Intake.Warm", false, "a name no module file can have"},
+        {"", false, "no name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(b.hasModule(c.module), c.there);
+    }
+    EXPECT_THROW(b.hasModule("Damaged"), bench::Error);
+    try {
+        b.gaugeNames("ORV_Tachometer");
+        ADD_FAILURE() << "an absent module has gauge names";
+    } catch (const bench::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "unknown module ORV_Tachometer: there is no " + (dir / "ORV_Tachometer.so").string());
     }
 }
 
