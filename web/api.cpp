@@ -22,9 +22,10 @@
 #include <vector>
 
 #include "bench.h"
-#include "layout.h"
 #include "module_file.h"
 #include "panel_config.h"
+#include "panel_files.h"
+#include "panel_window.h"
 #include "scenario.h"
 #include "text.h"
 #include "variables.h"
@@ -37,6 +38,10 @@ struct Session {
     std::unique_ptr<bench::Bench> bench;
     bench::Image picture;
     uint32_t background = bench::clearPixel;
+    // A panel window laid out on the bench, drawn as the command line draws
+    // it (backdrop, gauges, boxes); the panel it belongs to.
+    std::shared_ptr<const bench::Panel> panel;
+    std::unique_ptr<bench::WindowLayout> layout;
     std::vector<int> followers; // benches updated with this one, seeing its variables
 };
 
@@ -52,6 +57,12 @@ std::map<int, Played> played;
 int nextSession = 1, nextPlayed = 1;
 std::shared_ptr<const bench::Font> font;
 std::string text; // the last message or result
+// The files of the panel a person gave (at first the sample panel's), and
+// the panel last opened from them.
+std::shared_ptr<bench::GivenFiles> given = std::make_shared<bench::GivenFiles>();
+std::shared_ptr<const bench::Panel> opened;
+
+bench::Options benchOptions() { return {.gaugeDir = "gauges", .fontPath = {}, .font = font}; }
 
 std::string_view view(const char* bytes, int length) { return {bytes, length > 0 ? size_t(length) : 0}; }
 
@@ -156,7 +167,7 @@ WEB_EXPORT(web_variables) void webVariables()
 WEB_EXPORT(web_bench_new) int webBenchNew()
 {
     Session s;
-    s.bench = std::make_unique<bench::Bench>(bench::Options{.gaugeDir = "gauges", .fontPath = {}, .font = font});
+    s.bench = std::make_unique<bench::Bench>(benchOptions());
     sessions.emplace(nextSession, std::move(s));
     return nextSession++;
 }
@@ -213,70 +224,84 @@ WEB_EXPORT(web_background) void webBackground(int id, uint32_t rgba)
     if (Session* s = session(id)) s->background = rgba;
 }
 
-// A panel file read and one window laid out at a scale, with its gauges'
-// lines. A file the reader refuses is refused with its line as a value; what
-// installing the gauges may refuse (a gauge too large to show) is not, so the
-// page lays a person's file out in a throwaway core first. The result is JSON:
-// {width, height, background, windows:[{section,title,ident,line,gauges}],
-// gauges:[{module,gauge,line,x,y,width,height,placed}]}; gauges of modules the
-// page lacks (`have` says, one name a line) are listed unplaced, for the page
-// to draw as boxes.
-WEB_EXPORT(web_panel) int webPanel(int id, const char* cfg, int cfgLength, const char* name, int nameLength,
-                                   int window, double scale, const char* have, int haveLength)
+// ---- panels ------------------------------------------------------------------
+
+// The files of a panel, one call a file: panel.cfg, backgrounds, by the
+// names they were given under (a name may hold folders, '/' between them).
+WEB_EXPORT(web_files_clear) void webFilesClear()
+{
+    given = std::make_shared<bench::GivenFiles>();
+    opened = nullptr;
+}
+
+WEB_EXPORT(web_file) void webFile(const char* name, int nameLength, const uint8_t* bytes, int length)
+{
+    given->add(std::string(view(name, nameLength)), std::vector<uint8_t>(bytes, bytes + (length > 0 ? length : 0)));
+}
+
+// Reads the panel file of that name among the files given. A file the
+// reader refuses is refused with its line, as a value. The result is JSON:
+// {file, warnings:[...], windows:[{section,title,ident,line,gauges,virtualCockpit,visible}]}.
+WEB_EXPORT(web_panel_open) int webPanelOpen(const char* name, int nameLength)
+{
+    const std::string wanted(view(name, nameLength));
+    const std::string file = given->find(wanted);
+    if (file.empty()) return refuse(wanted + ": not among the files given");
+    const std::vector<uint8_t> bytes = given->read(file);
+    bench::PanelRead read = bench::readPanelConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (read.error) return refuse(bench::formatMessage(*read.error, file));
+    if (read.config.windows.empty()) return refuse(file + ": there is no [WindowNN] or [VcockpitNN] section");
+    auto panel = std::make_shared<bench::Panel>();
+    panel->file = file;
+    panel->config = std::move(read.config);
+    panel->files = given;
+    std::string warnings, windows;
+    for (const bench::PanelMessage& m : panel->config.warnings)
+        warnings += std::string(warnings.empty() ? "" : ",") + quoted(bench::formatMessage(m, file));
+    for (const bench::PanelWindow& w : panel->config.windows)
+        windows += std::string(windows.empty() ? "" : ",") + "{\"section\":" + quoted(w.section) +
+                   ",\"title\":" + quoted(w.title) + ",\"ident\":" + quoted(w.ident) +
+                   ",\"line\":" + std::to_string(w.line) + ",\"gauges\":" + std::to_string(w.gauges.size()) +
+                   ",\"virtualCockpit\":" + (w.virtualCockpit ? "true" : "false") +
+                   ",\"visible\":" + (w.visible ? "true" : "false") + "}";
+    opened = std::move(panel);
+    text = "{\"file\":" + quoted(file) + ",\"warnings\":[" + warnings + "],\"windows\":[" + windows + "]}";
+    return 1;
+}
+
+// Window `window` of the panel opened last, laid out on the bench at a scale
+// by the command line's own layout (panel_window.h): its size, background,
+// gauges, and boxes for the gauges the page has no module of. What the
+// layout refuses (a damaged background, a gauge too large) it refuses by
+// the bench's error, so the page lays a person's panel out in a throwaway
+// core first. The result is JSON: {width, height, gauges:[{label,x,y,width,
+// height}], boxes:[{label,x,y,width,height}], warnings:[...]}.
+WEB_EXPORT(web_panel) int webPanel(int id, int window, double scale)
 {
     Session* s = session(id);
     if (!s) return 0;
+    if (!opened) return refuse("no panel file is open");
     if (!(scale > 0 && scale <= maxScale)) return refuse("a scale runs from above 0 to 16");
-    const std::string file(view(name, nameLength));
-    const bench::PanelRead read = bench::readPanelConfig(view(cfg, cfgLength));
-    if (read.error) return refuse(bench::formatMessage(*read.error, file));
-    const bench::PanelConfig& config = read.config;
-    if (config.windows.empty()) return refuse(file + ": there is no [WindowNN] section");
-    if (window < 0 || size_t(window) >= config.windows.size()) return refuse(file + ": there is no such window");
-    const bench::PanelWindow& w = config.windows[size_t(window)];
-    const std::string_view available = view(have, haveLength);
-    auto haveModule = [&](const std::string& m) {
-        for (size_t at = 0; at < available.size();) {
-            size_t end = available.find('\n', at);
-            if (end == std::string_view::npos) end = available.size();
-            if (available.substr(at, end - at) == m) return true;
-            at = end + 1;
-        }
-        return false;
-    };
-    std::string gauges;
-    for (const bench::PanelGauge& g : w.gauges) {
-        const bench::Placement p = bench::panelPlacement(g, scale);
-        bool placed = false;
-        if (haveModule(g.module)) {
-            bool known = false;
-            for (const std::string& n : s->bench->gaugeNames(g.module)) known = known || n == g.gauge;
-            if (!known)
-                return refuse(file + ":" + std::to_string(g.line) + ": module " + g.module + " has no gauge \"" +
-                              g.gauge + "\"");
-            text = file + ":" + std::to_string(g.line) + ": "; // the context of a fault while installing
-            s->bench->add(g.module, g.gauge, p);
-            placed = true;
-        }
-        gauges += std::string(gauges.empty() ? "" : ",") + "{\"module\":" + quoted(g.module) +
-                  ",\"gauge\":" + quoted(g.gauge) + ",\"line\":" + std::to_string(g.line) +
-                  ",\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) +
-                  ",\"width\":" + std::to_string(p.width) + ",\"height\":" + std::to_string(p.height) +
-                  ",\"placed\":" + (placed ? "true" : "false") + "}";
-    }
-    int width = 0, height = 0;
-    bench::panelSize(w, scale, width, height);
-    if (width > 0) s->bench->setPanelSize(width, height);
+    if (window < 0 || size_t(window) >= opened->config.windows.size()) return refuse(opened->file + ": there is no such window");
+    const bench::PanelWindow& w = opened->config.windows[size_t(window)];
+    text = opened->file + ": "; // the context of a fault while laying out
+    s->layout = std::make_unique<bench::WindowLayout>(
+        bench::layOutWindow(*s->bench, benchOptions(), *opened, w, {.x = scale, .y = scale}));
+    s->panel = opened;
     if (w.hasBackground) s->background = w.background;
-    std::string windows;
-    for (const bench::PanelWindow& each : config.windows)
-        windows += std::string(windows.empty() ? "" : ",") + "{\"section\":" + quoted(each.section) +
-                   ",\"title\":" + quoted(each.title) + ",\"ident\":" + quoted(each.ident) +
-                   ",\"line\":" + std::to_string(each.line) +
-                   ",\"gauges\":" + std::to_string(each.gauges.size()) + "}";
-    text = "{\"width\":" + std::to_string(s->bench->panelWidth()) + ",\"height\":" +
-           std::to_string(s->bench->panelHeight()) + ",\"background\":" + std::to_string(s->background) +
-           ",\"windows\":[" + windows + "],\"gauges\":[" + gauges + "]}";
+    std::string gauges, boxes, warnings;
+    for (const auto& g : s->bench->gauges())
+        gauges += std::string(gauges.empty() ? "" : ",") + "{\"label\":" + quoted(g->label()) +
+                  ",\"x\":" + std::to_string(g->placement().x) + ",\"y\":" + std::to_string(g->placement().y) +
+                  ",\"width\":" + std::to_string(g->width()) + ",\"height\":" + std::to_string(g->height()) + "}";
+    for (const bench::GaugeBox& b : s->layout->boxes)
+        boxes += std::string(boxes.empty() ? "" : ",") + "{\"label\":" + quoted(b.label) +
+                 ",\"x\":" + std::to_string(b.x) + ",\"y\":" + std::to_string(b.y) +
+                 ",\"width\":" + std::to_string(b.width) + ",\"height\":" + std::to_string(b.height) + "}";
+    for (const std::string& warning : s->layout->warnings)
+        warnings += std::string(warnings.empty() ? "" : ",") + quoted(warning);
+    text = "{\"width\":" + std::to_string(s->layout->width) + ",\"height\":" + std::to_string(s->layout->height) +
+           ",\"gauges\":[" + gauges + "],\"boxes\":[" + boxes + "],\"warnings\":[" + warnings + "]}";
     return 1;
 }
 
@@ -322,7 +347,7 @@ WEB_EXPORT(web_render) const uint32_t* webRender(int id)
 {
     Session* s = session(id);
     if (!s) return nullptr;
-    s->picture = s->bench->render(s->background);
+    s->picture = s->layout ? bench::drawWindow(*s->bench, *s->layout, benchOptions()) : s->bench->render(s->background);
     return s->picture.pixels.data();
 }
 
