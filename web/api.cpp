@@ -284,7 +284,7 @@ WEB_EXPORT(web_panel) int webPanel(int id, int window, double scale)
     if (!(scale > 0 && scale <= maxScale)) return refuse("a scale runs from above 0 to 16");
     if (window < 0 || size_t(window) >= opened->config.windows.size()) return refuse(opened->file + ": there is no such window");
     const bench::PanelWindow& w = opened->config.windows[size_t(window)];
-    text = opened->file + ": "; // the context of a fault while laying out
+    text.clear(); // the layout's refusals name the file and line themselves
     s->layout = std::make_unique<bench::WindowLayout>(
         bench::layOutWindow(*s->bench, benchOptions(), *opened, w, {.x = scale, .y = scale}));
     s->panel = opened;

@@ -7,6 +7,7 @@
 //   - a bad panel file is refused with its line, and the page keeps working.
 //
 //   node web/test/browser.mjs <page folder> <native build> <screenshot.png>
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, readdirSync, existsSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -20,6 +21,8 @@ if (!screenshot) {
   process.exit(2);
 }
 const source = resolve(new URL('../..', import.meta.url).pathname);
+// The font the page's bundle carries (scripts/package), for the bench's boxes.
+const pageFont = process.env.PAGE_FONT || '/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf';
 const frames = join(nativeBuild, 'package/frames');
 
 let failures = 0;
@@ -208,6 +211,33 @@ try {
   await (await page.$('#panelFile')).uploadFile(good);
   await page.waitForFunction(() => window.panelPage.size().join('x') === '400x200', { timeout: 10000 });
   check(await page.$eval('#panelError', (e) => e.hidden), 'a good panel file clears the message');
+
+  // The fixture aircraft's panel folder, handed over as files through the
+  // file input: every window and virtual cockpit section, backgrounds and
+  // boxes for the gauges the page lacks, drawn with the pixels of
+  // `gauge-bench panel` (one update, scale 1), window by window.
+  const aircraft = join(nativeBuild, 'tests/bench/aircraft/panel');
+  const drawn = join(dirname(screenshot), 'aircraft-windows');
+  execFileSync(join(nativeBuild, 'bench/gauge-bench'),
+               ['panel', aircraft, '--gauges', join(nativeBuild, 'gauges'), '--font', pageFont, '--out', drawn, '--quiet']);
+  await (await page.$('#panelFile')).uploadFile(...readdirSync(aircraft).map((f) => join(aircraft, f)));
+  await page.waitForFunction(() => window.panelPage.windows().length > 1 && window.panelPage.windows()[0].section === 'Window00',
+                             { timeout: 10000 });
+  check(await page.$eval('#panelError', (e) => e.hidden), 'the aircraft\'s panel folder is taken');
+  const windows = await page.evaluate(() => window.panelPage.windows());
+  check(windows.length === 4, `the aircraft's four windows and sections are read (${windows.map((w) => w.section)})`);
+  for (const [k, w] of windows.entries()) {
+    await page.evaluate((n) => { window.panelPage.showWindow(n, 1); window.panelPage.step(); }, k);
+    const file = join(drawn, `${w.section}.png`);
+    const shownSize = await page.evaluate(() => window.panelPage.size().join('x'));
+    const native = decodePng(readFileSync(file));
+    check(shownSize === `${native.width}x${native.height}`, `[${w.section}] is ${native.width} x ${native.height} on the page too (${shownSize})`);
+    check((await page.evaluate(() => window.panelPage.digest())) === nativeDigest(file),
+          `[${w.section}] has the pixels of gauge-bench panel's ${w.section}.png`);
+  }
+  const options = await page.$$eval('#view option', (list) => list.map((o) => o.value));
+  check(windows.slice(1).every((w, k) => options.includes(`window:${k + 1}`)), `every window after the first is a view (${options.slice(0, 5)})`);
+
   check(problems.length === 0, `no console error at all (${problems.join('; ')})`);
 } finally {
   await close();
