@@ -250,7 +250,7 @@ WEB_EXPORT(web_panel_open) int webPanelOpen(const char* name, int nameLength)
     const std::vector<uint8_t> bytes = given->read(file);
     bench::PanelRead read = bench::readPanelConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (read.error) return refuse(bench::formatMessage(*read.error, file));
-    if (read.config.windows.empty()) return refuse(file + ": there is no [WindowNN] or [VcockpitNN] section");
+    if (read.config.windows.empty()) return refuse(file + ": no window to draw");
     auto panel = std::make_shared<bench::Panel>();
     panel->file = file;
     panel->config = std::move(read.config);

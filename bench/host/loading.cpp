@@ -12,12 +12,7 @@
 #include "words.h"
 
 namespace bench::detail {
-namespace {
 
-constexpr int maxImportEntries = 16;
-
-// Module names reach the file system: letters, digits, '.', '_' and '-',
-// not starting with '.', so that no name can lead outside the gauge folder.
 bool isModuleName(std::string_view name)
 {
     bool fine = !name.empty() && name.size() <= 128 && name[0] != '.';
@@ -26,6 +21,11 @@ bool isModuleName(std::string_view name)
                         c == '_' || c == '-');
     return fine;
 }
+
+namespace {
+
+constexpr int maxImportEntries = 16;
+
 
 void connect(LoadedModule& m)
 {
