@@ -123,4 +123,13 @@ std::string quoted(std::string_view text)
     return q;
 }
 
+std::string numberText(double value)
+{
+    if (value != value) return "nan";
+    if (value - value != 0) return value > 0 ? "inf" : "-inf";
+    char b[64];
+    auto [end, ec] = std::to_chars(b, b + sizeof b, value);
+    return ec == std::errc() ? std::string(b, end) : "0";
+}
+
 } // namespace bench

@@ -22,6 +22,9 @@ bool readInt(std::string_view s, int& value);
 bool readUnsigned(std::string_view s, uint32_t& value); // decimal, or hexadecimal after 0x
 bool readDouble(std::string_view s, double& value);
 
+// Shortest text that reads back as the same double ("nan", "inf", "-inf" too).
+std::string numberText(double value);
+
 // 0x followed by upper-case hexadecimal digits, without leading zeros.
 inline std::string hexText(uint32_t value)
 {
