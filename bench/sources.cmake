@@ -24,19 +24,20 @@ set(GAUGE_BENCH_SOURCES
     drawing/stb_impl.cpp
     drawing/text.cpp
     drawing/trig.cpp
-    panel/folder_files.cpp
     panel/layout.cpp
     panel/panel_config.cpp
+    panel/panel_dump.cpp
     panel/panel_files.cpp
+    panel/panel_folder.cpp
     panel/panel_window.cpp
     scenario/exercise.cpp
     scenario/scenario.cpp)
 if(WIN32)
     list(APPEND GAUGE_BENCH_SOURCES host/loader_win32.cpp)
 elseif(GAUGE_WASM)
-    # The page lays panels out itself (web/api.cpp): a panel folder on disk,
-    # read through std::filesystem, has no place there.
-    list(REMOVE_ITEM GAUGE_BENCH_SOURCES panel/panel_window.cpp panel/folder_files.cpp)
+    # The page hands a panel's files over (web/api.cpp): a folder on disk,
+    # read through std::filesystem, has no place there, nor the dump.
+    list(REMOVE_ITEM GAUGE_BENCH_SOURCES panel/panel_dump.cpp panel/panel_folder.cpp)
     list(APPEND GAUGE_BENCH_SOURCES host/loader_wasm.cpp)
 else()
     list(APPEND GAUGE_BENCH_SOURCES host/loader_posix.cpp)

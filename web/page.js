@@ -136,6 +136,8 @@
   function drawBench(b) {
     const p = core.x.web_render(b.id), w = core.x.web_width(b.id), h = core.x.web_height(b.id);
     if (b.canvas.width !== w || b.canvas.height !== h) { b.canvas.width = w; b.canvas.height = h; }
+    // A window with no area draws nothing.
+    if (!w || !h) { b.image = { data: new Uint8ClampedArray(0), width: w, height: h }; return; }
     // The picture straight from the core's memory, not copied; the view is
     // good until the memory next grows.
     b.image = new ImageData(new Uint8ClampedArray(core.x.memory.buffer, p, w * h * 4), w, h);

@@ -407,7 +407,7 @@ int screen(const bench::Panel& panel, const Arguments& a)
 // holds any of them, else from beside the bench.
 Arguments withModulesOf(const bench::Panel& panel, Arguments a)
 {
-    if (a.options.gaugeDir.empty() && bench::holdsModules(panel)) a.options.gaugeDir = panel.folder;
+    if (a.options.gaugeDir.empty() && bench::holdsModules(panel)) a.options.gaugeDir = panel.files->folder();
     return a;
 }
 

@@ -22,6 +22,7 @@
 #include "bench.h"
 #include "image.h"
 #include "panel_config.h"
+#include "panel_files.h"
 
 namespace bench {
 
@@ -30,15 +31,19 @@ namespace bench {
 constexpr int64_t maxDrawnArea = int64_t(1) << 28;
 
 struct Panel {
-    std::string file;   // the panel.cfg read
-    std::string folder; // its folder, where the backgrounds are
+    std::string file;                         // the panel.cfg read, as its files name it
     PanelConfig config;
+    std::shared_ptr<const PanelFiles> files;  // its folder's: the backgrounds, the modules
 };
 
-// Reads a panel.cfg, or the one in a folder (any case of its name). Throws
-// Error "<file>:<line>: ..." for what the reader refuses; the reader's
-// warnings are in config.warnings.
+#if !defined(__wasm__)
+// Reads a panel.cfg, or the one in a folder (any case of its name), its
+// files those of that folder (panel_folder.cpp). Throws Error
+// "<file>:<line>: ..." for what the reader refuses; the reader's warnings
+// are in config.warnings. The page reads the files a person gave it
+// instead (web/api.cpp, GivenFiles).
 Panel openPanel(const std::string& path);
+#endif
 
 // Whether the panel's folder holds a module file of a gauge it names (the
 // simulator takes an aircraft's own modules from there).
@@ -87,16 +92,18 @@ struct ScreenPlace {
 ScreenPlace placeOnScreen(const PanelWindow& window, int unitsWidth, int unitsHeight, int screenWidth,
                           int screenHeight);
 
+#if !defined(__wasm__)
 // What the bench read of the panel, as text a person can diff (the form is
 // in docs/bench.md): the warnings, every window and every gauge line, as
 // written and as placed, and whether the bench has a module file for it. No
 // module is loaded; the background is the one chosen for a screen that wide
-// (0: none given).
+// (0: none given). The command line's (panel_dump.cpp).
 std::string dumpPanel(const Panel& panel, const Options& options, int screenWidth);
 
 // Whether the bench's gauge folder (options.gaugeDir, else beside the
-// program) holds a module file of that name.
+// program) holds a module file of that name (panel_folder.cpp).
 bool moduleFileThere(const Options& options, const std::string& module);
+#endif
 
 // A window's size in units, from its size_mm, its background and its gauges
 // at their default sizes (so the modules may be loaded). Throws Error.

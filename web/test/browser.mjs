@@ -190,7 +190,7 @@ try {
   const refusals = [
     ['[Window00]\nsize_mm=300,16385\ngauge00=ORV_Tachometer!ORV_Tachometer, 10, 10\n', /bad-panel\.cfg:2: size_mm sides are at most 16384, a limit of the bench/, 'a window beyond the bench\'s limit'],
     ['[VPainting01]\nsize_mm=512,512\n', /bad-panel\.cfg: no window to draw/, 'a file with no window'],
-    ['[Window00]\nsize_mm=300,200\ngauge00=ORV_BaroHeight!ORV_BaroHeight, 0, 0, 16000\n', /bad-panel\.cfg:3: .*shown at 16000 x 19467/, 'a gauge too large to show'],
+    ['[Window00]\nsize_mm=300,200\ngauge00=ORV_BaroHeight!ORV_BaroHeight, 0, 0, 16000\n', /bad-panel\.cfg:1: "\[Window00\]" would draw 311532000 pixels at this scale, more than the bench's limit/, 'a gauge too large to show'],
   ];
   for (const [k, [text, expected, why]] of refusals.entries()) {
     // A new file each time: choosing the same file again changes nothing.
@@ -238,7 +238,8 @@ try {
   const aircraft = join(nativeBuild, 'tests/bench/aircraft/panel');
   const drawn = join(dirname(screenshot), 'aircraft-windows');
   execFileSync(join(nativeBuild, 'bench/gauge-bench'),
-               ['panel', aircraft, '--gauges', join(nativeBuild, 'gauges'), '--font', pageFont, '--out', drawn, '--quiet']);
+               ['panel', aircraft, '--gauges', join(nativeBuild, 'gauges'), '--font', pageFont, '--out', drawn, '--quiet'],
+               { stdio: 'pipe' });
   await (await page.$('#panelFile')).uploadFile(...readdirSync(aircraft).map((f) => join(aircraft, f)));
   await page.waitForFunction(() => window.panelPage.windows().length > 1 && window.panelPage.windows()[0].section === 'Window00',
                              { timeout: 10000 });
