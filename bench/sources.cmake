@@ -24,7 +24,6 @@ set(GAUGE_BENCH_SOURCES
     drawing/stb_impl.cpp
     drawing/text.cpp
     drawing/trig.cpp
-    panel/layout.cpp
     panel/panel_config.cpp
     panel/panel_dump.cpp
     panel/panel_files.cpp

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <map>
 
-#include "layout.h"
 #include "panel_files.h"
 #include "panel_window.h"
 #include "words.h"

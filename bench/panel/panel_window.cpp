@@ -7,7 +7,6 @@
 
 #include "bitmap.h"
 #include "error.h"
-#include "layout.h"
 #include "module_file.h"
 #include "text.h"
 #include "words.h"
@@ -112,6 +111,16 @@ std::vector<GaugeSize> gaugeSizes(const Options& options, const Panel& panel, co
     }
     return sizes;
 }
+
+} // namespace
+
+void foreignSize(const PanelGauge& g, int& width, int& height)
+{
+    width = g.width.value_or(unknownSide);
+    height = g.height.value_or(width);
+}
+
+namespace {
 
 int toPixels(double units, double scale) { return int(std::lround(units * scale)); }
 

@@ -51,6 +51,15 @@ bool holdsModules(const Panel& panel);
 
 // What stands where a gauge the bench cannot load would be, in the window
 // picture's pixels.
+// The side, in units, of a box standing for a gauge the bench does not have
+// when its line gives no width: the gauge's default size is its module's,
+// unknown here.
+constexpr int unknownSide = 64;
+
+// The size in units of the box for a gauge the bench does not have: the
+// line's width and height; no width: unknownSide; no height: the width.
+void foreignSize(const PanelGauge& gauge, int& width, int& height);
+
 struct GaugeBox {
     int x = 0, y = 0, width = 0, height = 0;
     std::string label = {}; // Module!gauge
