@@ -215,6 +215,22 @@ ScreenPlace placeOnScreen(const PanelWindow& window, int unitsWidth, int unitsHe
     return p;
 }
 
+std::vector<ScreenWindow> placeOnScreen(const Options& options, const Panel& panel, int screenWidth, int screenHeight)
+{
+    std::vector<ScreenWindow> shown;
+    for (const PanelWindow& w : panel.config.windows) {
+        if (w.virtualCockpit || !w.visible || w.noArea) continue;
+        int unitsWidth = 0, unitsHeight = 0;
+        windowUnits(options, panel, w, screenWidth, unitsWidth, unitsHeight);
+        const ScreenPlace p = placeOnScreen(w, unitsWidth, unitsHeight, screenWidth, screenHeight);
+        shown.push_back({.window = &w,
+                         .place = p,
+                         .scale = {.x = double(p.width) / unitsWidth, .y = double(p.height) / unitsHeight,
+                                   .screenWidth = screenWidth, .width = p.width, .height = p.height}});
+    }
+    return shown;
+}
+
 WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& panel, const PanelWindow& window,
                           const WindowScale& scale)
 {

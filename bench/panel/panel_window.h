@@ -114,6 +114,17 @@ std::string dumpPanel(const Panel& panel, const Options& options, int screenWidt
 bool moduleFileThere(const Options& options, const std::string& module);
 #endif
 
+// The windows the pilot's screen shows (the visible 2D windows with an
+// area, not the virtual cockpits), each where it stands and at the scale
+// that fills that place. Throws Error as windowUnits does.
+struct ScreenWindow {
+    const PanelWindow* window = nullptr;
+    ScreenPlace place = {};
+    WindowScale scale = {};
+};
+std::vector<ScreenWindow> placeOnScreen(const Options& options, const Panel& panel, int screenWidth,
+                                        int screenHeight);
+
 // A window's size in units, from its size_mm, its background and its gauges
 // at their default sizes (so the modules may be loaded). Throws Error.
 void windowUnits(const Options& options, const Panel& panel, const PanelWindow& window, int screenWidth,
