@@ -24,11 +24,11 @@ set(GAUGE_BENCH_SOURCES
     drawing/stb_impl.cpp
     drawing/text.cpp
     drawing/trig.cpp
+    panel/panel.cpp
     panel/panel_config.cpp
     panel/panel_dump.cpp
     panel/panel_files.cpp
     panel/panel_folder.cpp
-    panel/panel_window.cpp
     scenario/exercise.cpp
     scenario/scenario.cpp)
 if(WIN32)

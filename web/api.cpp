@@ -25,7 +25,7 @@
 #include "module_file.h"
 #include "panel_config.h"
 #include "panel_files.h"
-#include "panel_window.h"
+#include "panel.h"
 #include "scenario.h"
 #include "text.h"
 #include "variables.h"
@@ -270,7 +270,7 @@ WEB_EXPORT(web_panel_open) int webPanelOpen(const char* name, int nameLength)
 }
 
 // Window `window` of the panel opened last, laid out on the bench at a scale
-// by the command line's own layout (panel_window.h): its size, background,
+// by the command line's own layout (panel.h): its size, background,
 // gauges, and boxes for the gauges the page has no module of. What the
 // layout refuses (a damaged background, a gauge too large) it refuses by
 // the bench's error, so the page lays a person's panel out in a throwaway

@@ -16,7 +16,7 @@
 
 #include "bench.h"
 #include "panel_config.h"
-#include "panel_window.h"
+#include "panel.h"
 #include "scenario.h"
 #include "variables.h"
 #include "words.h"

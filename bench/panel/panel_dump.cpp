@@ -4,7 +4,7 @@
 #include <map>
 
 #include "panel_files.h"
-#include "panel_window.h"
+#include "panel.h"
 #include "words.h"
 
 namespace bench {

@@ -7,7 +7,7 @@
 #include "image.h"
 #include "module_file.h"
 #include "panel_files.h"
-#include "panel_window.h"
+#include "panel.h"
 #include "words.h"
 
 namespace bench {

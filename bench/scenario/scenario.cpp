@@ -1,3 +1,6 @@
+// Scenarios: a scenario file read into events, the one player that carries
+// them out a captured frame at a time, and a run of it to frames, the
+// animation and the log.
 #include "scenario.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// A panel on disk drawn as the simulator shows it: each window over its
+// The panel: an aircraft's panel file read (panel_config.h) from its files
+// (panel_files.h) and drawn as the simulator shows it, each window over its
 // background bitmap with its gauges, gauges the bench cannot load as
 // labelled boxes, and the pilot's screen with the visible windows placed.
 //
@@ -6,7 +7,7 @@
 //     bench::Bench bench(options);
 //     bench::WindowLayout layout = bench::layOutWindow(bench, options, panel, panel.config.windows[0], {});
 //     bench.update();
-//     bench::savePng(bench::drawWindow(bench, layout), "Window00.png");
+//     bench::savePng(bench::drawWindow(bench, layout, options), "Window00.png");
 //
 // Units: a window's gauge lines are in its size_mm units; the window's
 // picture is those units times the scale (a virtual cockpit's times

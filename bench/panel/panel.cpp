@@ -1,4 +1,4 @@
-#include "panel_window.h"
+#include "panel.h"
 
 #include <algorithm>
 #include <cmath>
