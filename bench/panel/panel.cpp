@@ -267,6 +267,7 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
     layout.backdrop = Image(layout.width, layout.height, window.hasBackground ? window.background : clearPixel);
     Bitmap background;
     if (loadBackground(panel, window, scale.screenWidth, background, &layout.warnings)) {
+        layout.plainBackdrop = false;
         for (int y = 0; y < layout.height; ++y) {
             const int from = int(int64_t(y) * background.height / layout.height);
             for (int x = 0; x < layout.width; ++x) {
@@ -306,7 +307,8 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
 
 Image drawWindow(Bench& bench, const WindowLayout& layout, const Options& options)
 {
-    Image picture = layout.backdrop;
+    // A backdrop of one colour is filled afresh, faster than copied.
+    Image picture = layout.plainBackdrop ? Image(layout.width, layout.height, layout.backdrop.at(0, 0)) : layout.backdrop;
     for (const auto& g : bench.gauges()) g->drawOnto(picture);
     if (layout.boxes.empty()) return picture;
     // The font given as bytes (the page's), else the one findFont finds.

@@ -71,6 +71,7 @@ struct WindowLayout {
     int width = 0, height = 0;    // the picture, pixels
     double scaleX = 1, scaleY = 1; // pixels per unit
     Image backdrop = {};          // background colour and bitmap, see-through where neither
+    bool plainBackdrop = true;    // the colour alone, no bitmap
     std::vector<GaugeBox> boxes = {};
     std::vector<std::string> warnings = {}; // "<file>:<line>: ...", one per box or missing bitmap
     int64_t area = 0;             // pixels the window will draw
