@@ -11,6 +11,7 @@
 // while installing its gauges costs nothing. Anything else the
 // core refuses is a fault of the page's own data: fault.cpp hands its message
 // to the page, which starts a fresh core.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -470,13 +471,27 @@ WEB_EXPORT(web_info) int webInfo(int id)
 // ---- scenarios ---------------------------------------------------------------
 
 // A scenario the page ships (the preview flight) to play on bench `id` with
-// the bench's own player; returns the player's number.
-WEB_EXPORT(web_player_new) int webPlayerNew(int id, const char* source, int length, const char* name, int nameLength)
+// the bench's own player; returns the player's number, 0 for a scale outside
+// (0, 16]. Its points are pixels of the panel at the scale it was written
+// for; `scale` is the scale on show over that one, and moves each point to
+// the pixel under the same place of the panel drawn at the scale on show.
+WEB_EXPORT(web_player_new) int webPlayerNew(int id, const char* source, int length, const char* name, int nameLength,
+                                            double scale)
 {
     if (!session(id)) return 0;
+    if (!(scale > 0 && scale <= maxScale)) return refuse("a scale runs from above 0 to 16");
     Played p{.session = id, .scenario = {}, .player = {}};
     p.scenario = std::make_unique<bench::Scenario>(
         bench::parseScenario(view(source, length), std::string(view(name, nameLength))));
+    if (scale != 1) {
+        // Within the int range: a scenario's points are far smaller than it
+        // over 16.
+        auto moved = [scale](int v) { return int(std::clamp(std::floor((v + 0.5) * scale), -2.0e9, 2.0e9)); };
+        for (bench::ScenarioEvent& e : p.scenario->events) {
+            e.x = moved(e.x);
+            e.y = moved(e.y);
+        }
+    }
     p.player = std::make_unique<bench::ScenarioPlayer>(*sessions.at(id).bench, *p.scenario, [id] {
         if (Session* s = session(id)) update(*s);
     });

@@ -74,6 +74,13 @@
   function layOut() {
     const kept = values();
     retire();
+    // A flight under way plays on the bench that goes: it stops.
+    if (flight) {
+      flight = null;
+      stopTimer();
+      $('flightPosition').textContent = 'The flight stopped: the panel was laid out afresh.';
+      startLive();
+    }
     for (const b of [main, win57]) if (b) core.x.web_bench_delete(b.id);
     main = newBench($('panel'));
     win57 = null;
@@ -490,20 +497,44 @@
     return false;
   }
 
+  // The preview flight is made for the sample panel at 2x: it plays on the
+  // sample panel on show, started afresh (cold and dark) at the scale on
+  // show, its pointer's points moved with the scale. On any other view the
+  // page says why it does not.
+  const flightMadeAt = 2;
+  function flightRefused() {
+    if (view.kind === 'panel' && isSample()) return '';
+    const shown = view.kind === 'gauge' ? `${view.module}!${view.gauge} alone` : view.kind === 'window' ? 'one window' : panelName;
+    return `The preview flight is made for the sample panel, and ${shown} is on show: ` +
+           (isSample() ? 'show the panel (Show) to play it.' : 'open the page afresh for the sample panel to play it.');
+  }
+
   function startFlight() {
     stopTimer();
-    view = { kind: 'panel' };
-    samplePanel();
-    $('view').value = 'panel';
-    chooseScale('2');
     restart();
-    flight = core.call('web_player_new', main.id, core.bytes(files['preview-flight.txt']), core.str('preview-flight.txt'));
+    flight = core.call('web_player_new', main.id, core.bytes(files['preview-flight.txt']), core.str('preview-flight.txt'),
+                       deviceScale() / flightMadeAt);
   }
 
   function play() {
+    const refused = flightRefused();
+    if (refused) { $('flightPosition').textContent = refused; return; }
     stopTimer();
     if (!flight) startFlight();
     timer = setInterval(() => guarded(() => { if (!flightStep()) { stopTimer(); startLive(); } }), 1000 / flightRate);
+  }
+
+  // Step: the next frame of the preview flight while one is under way (it
+  // is paused), else one update of the panel on show.
+  function step() {
+    stopTimer();
+    if (flight) {
+      if (!flightStep()) startLive();
+      return;
+    }
+    update();
+    draw();
+    $('flightPosition').textContent = `one update: update ${updatesBefore + core.x.web_frame(main.id)} since the page opened`;
   }
 
   // ---- scale and view -------------------------------------------------------------
@@ -707,7 +738,7 @@
     $('lights').addEventListener('change', () => guarded(() => { setVariable(10, $('lights').checked ? 1 : 0); draw(); }));
     $('play').addEventListener('click', () => guarded(play));
     $('pause').addEventListener('click', () => { stopTimer(); });
-    $('step').addEventListener('click', () => guarded(() => { stopTimer(); if (!flightStep()) startLive(); }));
+    $('step').addEventListener('click', () => guarded(step));
     $('live').addEventListener('change', () => { if (!flight) startLive(); });
     $('close57').addEventListener('click', () => guarded(() => { if (isOpen(57)) ++closedByHand; draw(); }));
     $('panelFile').addEventListener('change', () => loadFileList($('panelFile').files));

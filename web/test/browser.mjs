@@ -319,6 +319,52 @@ async function unitsAndNames(page) {
   check(await page.$eval('#key', (e) => !e.hidden && /click[\s\S]*hold[\s\S]*drag/.test(e.textContent)), 'the overlay comes with its key');
 }
 
+// Play, Pause and Step on the panel on show, at its scale; Step without a
+// flight one update; Play refused with its reason where the flight does not
+// fit; the log numbering updates from the page's start across layouts.
+async function controlsDoWhatTheySay(page) {
+  await open(page, '?paused', { width: 1280, height: 800, deviceScaleFactor: 1 });
+  const size = () => page.evaluate(() => window.panelPage.size().join('x'));
+  const position = () => page.$eval('#flightPosition', (e) => e.textContent);
+  const fitted = await size();
+  const updates = await page.evaluate(() => window.panelPage.updates());
+  await page.$eval('#step', (b) => b.click());
+  check(await page.evaluate(() => window.panelPage.updates()) === updates + 1 && /one update/.test(await position()),
+        `Step without a flight is one update of the panel on show (${await position()})`);
+  await page.$eval('#play', (b) => b.click());
+  await page.waitForFunction(() => /frame [3-9]\d* of 225/.test(document.querySelector('#flightPosition').textContent), { timeout: 10000 });
+  check(await size() === fitted, `Play flies the preview flight on the panel on show, fitted (${fitted}, now ${await size()})`);
+  await page.$eval('#pause', (b) => b.click());
+  const paused = await position();
+  await new Promise((r) => setTimeout(r, 300));
+  check(await position() === paused, `Pause holds the flight (${paused})`);
+  const at = +/frame (\d+)/.exec(paused)[1];
+  await page.$eval('#step', (b) => b.click());
+  check((await position()).startsWith(`frame ${at + 1} of 225`), `Step then takes the flight one frame on (${await position()})`);
+  // A gauge alone: no flight, and the page says why.
+  await page.evaluate(() => window.panelPage.showGauge('ORV_Tachometer', 'ORV_Tachometer', 1));
+  await page.$eval('#play', (b) => b.click());
+  check(/made for the sample panel/.test(await position()) && (await size()) === '150x150',
+        `Play on a gauge alone says why it does not fly (${await position()})`);
+  // The log's update numbers go on across a new layout.
+  const numbers = async () => (await page.$eval('#log', (e) => e.textContent)).split('\n').map((l) => +(/^update (\d+)/.exec(l) || [0, -1])[1]);
+  await page.evaluate(() => window.panelPage.showPanel(1));
+  const clickHeat = async () => {
+    const info = await page.evaluate(() => window.panelPage.info());
+    const box = await (await page.$('#panel')).boundingBox();
+    const g = info.gauges.find((e) => e.module === 'Intake.Warm'), a = g.areas[0];
+    await page.mouse.click(box.x + g.x + a.x + a.width / 2, box.y + g.y + a.y + a.height / 2);
+  };
+  for (let k = 0; k < 5; ++k) await page.evaluate(() => window.panelPage.step());
+  await clickHeat();
+  const first = (await numbers()).at(-1);
+  await page.select('#scale', '2');
+  await page.select('#scale', '1');
+  await clickHeat();
+  const second = (await numbers()).at(-1);
+  check(first >= 5 && second >= first, `the log numbers updates from the page's start (${first}, then ${second} after a new layout)`);
+}
+
 // The panel alone: no controls, fitted to the window, live and answering the
 // pointer; at an exact scale; one window of the panel file.
 async function panelOnly(page) {
@@ -361,12 +407,15 @@ async function checksIn(browser, profile) {
   for (const [w, h] of [[360, 780], [1280, 800], [2560, 1440]]) await layoutAt(page, w, h, shot(`-${w}x${h}`));
   for (const ratio of [1, 1.5, 2]) await framesAt(page, ratio);
 
-  // The page's own player of the preview flight, stepped, draws the same frames.
+  // The page's own player of the preview flight, stepped, draws the same
+  // frames, on the panel at the scale on show.
   await open(page);
-  await page.evaluate(() => window.panelPage.startFlight());
+  await page.evaluate(() => { window.panelPage.showPanel(2); window.panelPage.startFlight(); });
   for (let k = 0; k < 40; ++k) await page.$eval('#step', (b) => b.click());
   check((await page.evaluate(() => window.panelPage.digest())) === nativeDigest(join(frames, 'preview/frame-0040.png')),
         'the page\'s own player steps to the bench\'s frame 40 of the preview flight');
+  check((await page.evaluate(() => window.panelPage.size().join('x'))) === '1300x520', 'and the panel stays at the scale on show');
+  await controlsDoWhatTheySay(page);
 
   // Served from this machine (scripts/serve): no console error either, not
   // for a favicon.
@@ -480,6 +529,9 @@ async function checksIn(browser, profile) {
   await page.waitForFunction(() => window.panelPage.size().join('x') === '400x200', { timeout: 10000 });
   check(await page.$eval('#panelError', (e) => e.hidden), 'a good panel file clears the message');
   check(/^mine\.cfg · /.test(await page.$eval('#status', (e) => e.textContent)), 'the status line names the file on show');
+  await page.$eval('#play', (b) => b.click());
+  check(/made for the sample panel, and mine\.cfg is on show/.test(await page.$eval('#flightPosition', (e) => e.textContent)) &&
+        (await page.evaluate(() => window.panelPage.size().join('x'))) === '400x200', 'Play on a person\'s panel says why it does not fly, the panel stays');
 
   // The page takes every file the bench draws: the fixture aircraft and each
   // file of the panel corpus that has a window (tests/bench/panels).
