@@ -16,6 +16,7 @@ set(GAUGE_BENCH_SOURCES
     needle.cpp
     panel_config.cpp
     panel_window.cpp
+    panel_writer.cpp
     plot.cpp
     png.cpp
     rotated_blit.cpp
