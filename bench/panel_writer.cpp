@@ -427,6 +427,23 @@ PanelEditResult applyPanelEdit(PanelText& text, const PanelEdit& edit)
     }
 }
 
+std::vector<std::string> panelGaugeKeys(const PanelText& text, std::string_view section)
+{
+    std::vector<std::string> keys;
+    Window w;
+    if (!findWindow(text, section, w).error.empty()) return keys;
+    for (size_t k = w.header + 1; k < w.end; ++k) {
+        const std::string& line = text.lines()[k].text;
+        const Shape s = shapeOf(line);
+        const std::string_view key = at(line, s.name);
+        int n = 0;
+        if (s.kind == Shape::entry && gaugeNumber(key, n) &&
+            std::none_of(keys.begin(), keys.end(), [&](const std::string& seen) { return sameWord(seen, key); }))
+            keys.emplace_back(key);
+    }
+    return keys;
+}
+
 // ---- Edits written as text -------------------------------------------------------
 
 std::string parsePanelEdit(std::string_view text, PanelEdit& edit)

@@ -81,6 +81,11 @@ struct PanelEditResult {
 
 PanelEditResult applyPanelEdit(PanelText& text, const PanelEdit& edit);
 
+// The keys of the window's gauges as written ("gauge00", "Gauge7"), in the
+// order the reader lists the gauges: the first line of each key; none when
+// the file has no such window.
+std::vector<std::string> panelGaugeKeys(const PanelText& text, std::string_view section);
+
 // An edit as the command line and the page write it, the section before the
 // first ':':
 //

@@ -259,6 +259,34 @@ TEST(PanelWriter, ReportsTheLineAndKeyOfAnEdit)
     }
 }
 
+TEST(PanelWriter, ListsTheGaugeKeysInTheReadersOrder)
+{
+    const struct {
+        std::string text;
+        const char* section;
+        std::vector<std::string> keys;
+        const char* why;
+    } rows[] = {
+        {crlfTabs, "window00", {"gauge00", "gauge01"}, "any case"},
+        {lfComments, "Window00", {"gauge00", "gauge02"}, "a line commented out is no gauge"},
+        {lfComments, "Window01", {}, "a window without gauges"},
+        {"[Window00]\ngauge00=A!b,1,2\nGAUGE00=E!f,5,6\nGauge7=C!d,3,4\n", "Window00", {"gauge00", "Gauge7"},
+         "a repeated key once, the first"},
+        {"[Window00]\ngauge00=A!b,1,2\n[WINDOW00]\ngauge01=C!d,3,4\n", "Window00", {"gauge00"},
+         "the first section of the name"},
+        {crlfTabs, "Window07", {}, "no such window"},
+        {crlfTabs, "Window Titles", {}, "not a window"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const bench::PanelText text(row.text);
+        EXPECT_EQ(bench::panelGaugeKeys(text, row.section), row.keys);
+        const bench::PanelRead read = bench::readPanelConfig(row.text);
+        const bench::PanelWindow* w = bench::findPanelWindow(read.config, row.section);
+        EXPECT_EQ(w ? w->gauges.size() : 0u, row.keys.size());
+    }
+}
+
 TEST(PanelWriter, RefusesWhatItCannotWriteAndChangesNothing)
 {
     const struct {
