@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "error.h"
+#include "image.h"
 #include "words.h"
 
 namespace bench {
@@ -425,6 +426,144 @@ PanelEditResult applyPanelEdit(PanelText& text, const PanelEdit& edit)
     case PanelEdit::remove: return remove(text, w, edit);
     default: return setEntry(text, w, edit);
     }
+}
+
+namespace {
+
+// ---- The layout the edits ask for ----------------------------------------------
+
+PanelWindow* windowNamed(PanelConfig& config, std::string_view section)
+{
+    for (PanelWindow& w : config.windows)
+        if (sameWord(w.section, trimmed(section))) return &w;
+    return nullptr;
+}
+
+// What the reader should read after the edit, `keys` the window's gauge keys
+// before it.
+void expect(PanelConfig& config, const PanelEdit& edit, const std::vector<std::string>& keys)
+{
+    PanelWindow* w = windowNamed(config, edit.section);
+    if (!w) return;
+    const size_t index = size_t(std::find_if(keys.begin(), keys.end(),
+                                             [&](const std::string& k) { return sameWord(k, trimmed(edit.key)); }) -
+                                keys.begin());
+    const std::vector<int>& n = edit.numbers;
+    auto number = [&](size_t k) { return k < n.size() ? n[k] : 0; };
+    switch (edit.kind) {
+    case PanelEdit::place:
+        if (index < w->gauges.size()) {
+            PanelGauge& g = w->gauges[index];
+            int* fields[] = {&g.x, &g.y, &g.width, &g.height};
+            for (size_t k = 0; k < n.size() && k < 4; ++k) *fields[k] = n[k];
+        }
+        break;
+    case PanelEdit::remove:
+        if (index < w->gauges.size()) w->gauges.erase(w->gauges.begin() + std::ptrdiff_t(index));
+        break;
+    case PanelEdit::add:
+        w->gauges.push_back({.module = edit.module, .gauge = edit.gauge, .x = number(0), .y = number(1),
+                             .width = number(2), .height = number(3)});
+        break;
+    case PanelEdit::sizeMm:
+        w->width = number(0);
+        w->height = number(1);
+        break;
+    case PanelEdit::position: w->position = number(0); break;
+    case PanelEdit::visible: w->visible = number(0) != 0; break;
+    case PanelEdit::backgroundColor:
+        w->hasBackground = true;
+        w->background = rgba(uint32_t(number(0)), uint32_t(number(1)), uint32_t(number(2)));
+        break;
+    case PanelEdit::backgroundFile: {
+        const auto plain = std::find_if(w->backgrounds.begin(), w->backgrounds.end(),
+                                        [](const PanelBackground& b) { return b.screenWidth == 0; });
+        if (plain != w->backgrounds.end()) plain->file = edit.file;
+        else w->backgrounds.push_back({.file = edit.file});
+        break;
+    }
+    }
+}
+
+// The first window in which two readings differ, lines and warnings aside;
+// empty when they read alike.
+std::string differs(const PanelConfig& a, const PanelConfig& b)
+{
+    if (a.windows.size() != b.windows.size()) return "the number of windows";
+    auto backgrounds = [](const PanelWindow& w) {
+        std::vector<std::pair<int, std::string>> list;
+        for (const PanelBackground& g : w.backgrounds) list.emplace_back(g.screenWidth, g.file);
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    auto gauges = [](const PanelWindow& w) {
+        std::vector<std::string> list;
+        for (const PanelGauge& g : w.gauges)
+            list.push_back(g.module + "!" + g.gauge + " " + std::to_string(g.x) + " " + std::to_string(g.y) + " " +
+                           std::to_string(g.width) + " " + std::to_string(g.height));
+        return list;
+    };
+    auto unused = [](const PanelWindow& w) {
+        std::vector<std::pair<std::string, std::optional<std::string>>> list;
+        for (const IniEntry& e : w.unused) list.emplace_back(e.key, e.value);
+        return list;
+    };
+    for (size_t k = 0; k < a.windows.size(); ++k) {
+        const PanelWindow &x = a.windows[k], &y = b.windows[k];
+        const bool same =
+            x.section == y.section && x.title == y.title && x.virtualCockpit == y.virtualCockpit &&
+            x.width == y.width && x.height == y.height && x.pixelWidth == y.pixelWidth &&
+            x.pixelHeight == y.pixelHeight && x.texture == y.texture && x.position == y.position &&
+            x.hasWindowSize == y.hasWindowSize && x.windowWidth == y.windowWidth && x.windowHeight == y.windowHeight &&
+            x.hasWindowPos == y.hasWindowPos && x.windowX == y.windowX && x.windowY == y.windowY &&
+            x.sizeRatio == y.sizeRatio && x.visible == y.visible && x.ident == y.ident &&
+            x.hasBackground == y.hasBackground && x.background == y.background && backgrounds(x) == backgrounds(y) &&
+            gauges(x) == gauges(y) && unused(x) == unused(y);
+        if (!same) return "[" + x.section + "]";
+    }
+    return {};
+}
+
+} // namespace
+
+PanelRewrite rewritePanel(std::string_view bytes, const std::vector<PanelEdit>& edits)
+{
+    PanelRewrite out;
+    PanelRead read = readPanelConfig(bytes);
+    if (read.error) {
+        out.error = read.error;
+        return out;
+    }
+    PanelText text(bytes);
+    PanelConfig expected = std::move(read.config);
+    for (const PanelEdit& edit : edits) {
+        const std::vector<std::string> keys = panelGaugeKeys(text, edit.section);
+        PanelEditResult done = applyPanelEdit(text, edit);
+        if (!done.error.empty()) {
+            out.error = PanelMessage{0, std::move(done.error)};
+            out.done.clear();
+            return out;
+        }
+        expect(expected, edit, keys);
+        out.done.push_back(std::move(done));
+    }
+    std::string written = text.bytes();
+    const PanelRead back = readPanelConfig(written);
+    std::string wrong;
+    if (back.error)
+        wrong = "the edited file would not read: " +
+                (back.error->line > 0 ? "line " + std::to_string(back.error->line) + ": " : "") + back.error->text;
+    else if (const std::string d = differs(expected, back.config); !d.empty())
+        wrong = "the edited file would read otherwise than edited in " + d;
+    else if (edits.empty() && written != bytes)
+        wrong = "the file would not be written back as it was read";
+    if (!wrong.empty()) {
+        out.error = PanelMessage{0, std::move(wrong)};
+        out.done.clear();
+        return out;
+    }
+    out.bytes = std::move(written);
+    return out;
 }
 
 std::vector<std::string> panelGaugeKeys(const PanelText& text, std::string_view section)

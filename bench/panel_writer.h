@@ -35,9 +35,12 @@
 // outside what the reader takes, a name that would not read back as written.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "panel_config.h"
 
 namespace bench {
 
@@ -80,6 +83,18 @@ struct PanelEditResult {
 };
 
 PanelEditResult applyPanelEdit(PanelText& text, const PanelEdit& edit);
+
+// A file sent through the reader and the writer with its edits applied in
+// turn, checked: the file must read (the reader's first problem, with its
+// line, else), every edit must apply, and the result must read to the
+// layout the edits ask for and to no other; otherwise `bytes` is empty and
+// `error` says why (line 0: no line of the file read).
+struct PanelRewrite {
+    std::string bytes = {};
+    std::optional<PanelMessage> error = {};
+    std::vector<PanelEditResult> done = {}; // one per edit
+};
+PanelRewrite rewritePanel(std::string_view bytes, const std::vector<PanelEdit>& edits);
 
 // The keys of the window's gauges as written ("gauge00", "Gauge7"), in the
 // order the reader lists the gauges: the first line of each key; none when

@@ -405,4 +405,60 @@ TEST(PanelWriter, RefusesNamesThatWouldNotReadBack)
     }
 }
 
+TEST(PanelWriter, RewritesOnlyWhatReadsToTheEditedLayout)
+{
+    // Every row of the edit table through the checked rewrite: the same
+    // bytes, the reader's layout of them the layout the edits ask for.
+    for (const EditRow& row : editRows()) {
+        SCOPED_TRACE(row.why);
+        std::vector<bench::PanelEdit> edits(row.edits.size());
+        for (size_t k = 0; k < edits.size(); ++k) ASSERT_EQ(bench::parsePanelEdit(row.edits[k], edits[k]), "");
+        const bench::PanelRewrite r = bench::rewritePanel(row.text, edits);
+        EXPECT_FALSE(r.error) << r.error->text;
+        EXPECT_EQ(r.bytes, row.expected);
+        EXPECT_EQ(r.done.size(), edits.size());
+        EXPECT_EQ(bench::rewritePanel(row.text, {}).bytes, row.text);
+    }
+    const struct {
+        std::string text;
+        std::vector<const char*> edits;
+        int line;
+        std::string error;
+        const char* why;
+    } rows[] = {
+        {"[Window00]\ngauge00=A!b\n", {}, 2, "a gauge line is module!gauge, x, y and optionally width and height",
+         "a file the reader refuses is not written"},
+        {"[Window00]\ngauge00=A!b\n", {"Window00:size_mm=10"}, 2,
+         "a gauge line is module!gauge, x, y and optionally width and height", "nor edited"},
+        {crlfTabs, {"Window00:gauge01=1,2", "Window00:gauge09=delete"}, 0, "no gauge09 in [Window00]",
+         "one edit that does not apply stops them all"},
+        {crlfTabs, {"Window00:gauge00=delete", "Window00:gauge00=1,2"}, 0, "no gauge00 in [Window00]",
+         "edits in turn: a deleted gauge is gone"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::vector<bench::PanelEdit> edits(row.edits.size());
+        for (size_t k = 0; k < edits.size(); ++k) ASSERT_EQ(bench::parsePanelEdit(row.edits[k], edits[k]), "");
+        const bench::PanelRewrite r = bench::rewritePanel(row.text, edits);
+        ASSERT_TRUE(r.error);
+        EXPECT_EQ(r.error->line, row.line);
+        EXPECT_EQ(r.error->text, row.error);
+        EXPECT_EQ(r.bytes, "");
+        EXPECT_TRUE(r.done.empty());
+    }
+}
+
+TEST(PanelWriter, RefusesAnEditTheReaderWouldNotRead)
+{
+    // 4096 gauges, the reader's most: one more would not read.
+    std::string text = "[Window00]\n";
+    for (int k = 0; k < bench::maxPanelGauges; ++k) text += "gauge" + std::to_string(k) + "=A!b,0,0\n";
+    bench::PanelEdit add;
+    ASSERT_EQ(bench::parsePanelEdit("Window00:gauge=C!d", add), "");
+    const bench::PanelRewrite r = bench::rewritePanel(text, {add});
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->text, "the edited file would not read: line 4098: more than 4096 gauges in the panel");
+    EXPECT_EQ(r.bytes, "");
+}
+
 } // namespace
