@@ -562,6 +562,16 @@ PanelRewrite rewritePanel(std::string_view bytes, const std::vector<PanelEdit>& 
         out.done.clear();
         return out;
     }
+    // Each edit's line in the file as written; none for a line deleted.
+    for (size_t k = 0; k < edits.size(); ++k) {
+        PanelEditResult& done = out.done[k];
+        Window w;
+        const std::vector<size_t> found =
+            edits[k].kind == PanelEdit::remove || !findWindow(text, edits[k].section, w).error.empty()
+                ? std::vector<size_t>{}
+                : linesOf(text, w, done.key);
+        done.line = found.empty() ? 0 : int(found[0] + 1);
+    }
     out.bytes = std::move(written);
     return out;
 }

@@ -92,7 +92,7 @@ PanelEditResult applyPanelEdit(PanelText& text, const PanelEdit& edit);
 struct PanelRewrite {
     std::string bytes = {};
     std::optional<PanelMessage> error = {};
-    std::vector<PanelEditResult> done = {}; // one per edit
+    std::vector<PanelEditResult> done = {}; // one per edit, its line that in `bytes` (0: deleted)
 };
 PanelRewrite rewritePanel(std::string_view bytes, const std::vector<PanelEdit>& edits);
 

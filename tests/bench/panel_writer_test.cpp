@@ -194,6 +194,13 @@ const std::vector<EditRow>& editRows()
     return rows;
 }
 
+std::vector<bench::PanelEdit> parsed(const std::vector<const char*>& texts)
+{
+    std::vector<bench::PanelEdit> edits(texts.size());
+    for (size_t k = 0; k < texts.size(); ++k) EXPECT_EQ(bench::parsePanelEdit(texts[k], edits[k]), "") << texts[k];
+    return edits;
+}
+
 // What the reader makes of a file, a line a window and a gauge.
 std::string layout(const std::string& text)
 {
@@ -217,11 +224,9 @@ TEST(PanelWriter, EditsChangeOnlyTheirLines)
     for (const EditRow& row : editRows()) {
         SCOPED_TRACE(row.why);
         bench::PanelText text(row.text);
-        for (const char* e : row.edits) {
-            bench::PanelEdit edit;
-            ASSERT_EQ(bench::parsePanelEdit(e, edit), "") << e;
+        for (const bench::PanelEdit& edit : parsed(row.edits)) {
             const bench::PanelEditResult done = bench::applyPanelEdit(text, edit);
-            ASSERT_EQ(done.error, "") << e;
+            ASSERT_EQ(done.error, "") << edit.section << ":" << edit.key;
             EXPECT_GT(done.line, 0);
         }
         EXPECT_EQ(text.bytes(), row.expected);
@@ -411,8 +416,7 @@ TEST(PanelWriter, RewritesOnlyWhatReadsToTheEditedLayout)
     // bytes, the reader's layout of them the layout the edits ask for.
     for (const EditRow& row : editRows()) {
         SCOPED_TRACE(row.why);
-        std::vector<bench::PanelEdit> edits(row.edits.size());
-        for (size_t k = 0; k < edits.size(); ++k) ASSERT_EQ(bench::parsePanelEdit(row.edits[k], edits[k]), "");
+        const std::vector<bench::PanelEdit> edits = parsed(row.edits);
         const bench::PanelRewrite r = bench::rewritePanel(row.text, edits);
         EXPECT_FALSE(r.error) << r.error->text;
         EXPECT_EQ(r.bytes, row.expected);
@@ -437,8 +441,7 @@ TEST(PanelWriter, RewritesOnlyWhatReadsToTheEditedLayout)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        std::vector<bench::PanelEdit> edits(row.edits.size());
-        for (size_t k = 0; k < edits.size(); ++k) ASSERT_EQ(bench::parsePanelEdit(row.edits[k], edits[k]), "");
+        const std::vector<bench::PanelEdit> edits = parsed(row.edits);
         const bench::PanelRewrite r = bench::rewritePanel(row.text, edits);
         ASSERT_TRUE(r.error);
         EXPECT_EQ(r.error->line, row.line);
@@ -446,6 +449,20 @@ TEST(PanelWriter, RewritesOnlyWhatReadsToTheEditedLayout)
         EXPECT_EQ(r.bytes, "");
         EXPECT_TRUE(r.done.empty());
     }
+}
+
+TEST(PanelWriter, GivesEachEditsLineInTheFileWritten)
+{
+    const std::vector<bench::PanelEdit> edits =
+        parsed({"Window00:gauge01=1,2", "Window00:background_color=1,2,3", "Window00:gauge00=delete"});
+    const bench::PanelRewrite r = bench::rewritePanel(crlfTabs, edits);
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.done.size(), 3u);
+    // A line added before gauge01 and one deleted before it: still line 10.
+    EXPECT_EQ(r.done[0].line, 10);
+    EXPECT_EQ(r.done[1].line, 9);
+    EXPECT_EQ(r.done[2].line, 0);
+    EXPECT_EQ(r.done[2].key, "gauge00");
 }
 
 TEST(PanelWriter, RefusesAnEditTheReaderWouldNotRead)
