@@ -593,8 +593,9 @@ int main(int argc, char** argv)
             return a.help ? 0 : 2;
         }
         const std::string& command = a.positional[0];
-        if ((!a.edits.empty() || a.inPlace) && (command != "panel" || a.rewrite.empty()))
-            throw UsageError("--set SECTION:KEY=VALUE and --in-place edit a panel file: panel <panel.cfg> --rewrite OUT");
+        if ((!a.edits.empty() || a.inPlace || !a.rewrite.empty()) && (command != "panel" || a.rewrite.empty()))
+            throw UsageError("--rewrite, --in-place and --set SECTION:KEY=VALUE write a panel file: "
+                             "panel <panel.cfg> --rewrite OUT");
         if (command == "list") return list(a);
         if (command == "variables") return variables(a);
         if (command == "render") return render(a);
