@@ -214,7 +214,10 @@ std::vector<std::string> texts(const std::vector<int>& numbers)
 std::string listText(const std::vector<int>& numbers)
 {
     std::string out;
-    for (int n : numbers) out += (out.empty() ? "" : ",") + std::to_string(n);
+    for (int n : numbers) {
+        if (!out.empty()) out += ',';
+        out += std::to_string(n);
+    }
     return out;
 }
 

@@ -447,8 +447,8 @@ int rewrite(const Arguments& a)
     bench::writeFile(a.rewrite, r.bytes);
     if (same && kept != fs::perms::unknown) fs::permissions(a.rewrite, kept, ec);
     for (size_t k = 0; k < r.done.size(); ++k) {
-        const std::string where = r.done[k].line > 0 ? ":" + std::to_string(r.done[k].line) : "";
-        std::printf("%s%s: [%s] %s %s\n", a.rewrite.c_str(), where.c_str(),
+        const std::string where = r.done[k].line > 0 ? std::to_string(r.done[k].line) + ":" : "";
+        std::printf("%s:%s [%s] %s %s\n", a.rewrite.c_str(), where.c_str(),
                     std::string(bench::trimmed(a.edits[k].section)).c_str(), r.done[k].key.c_str(),
                     doneWord(a.edits[k].kind));
     }
