@@ -43,10 +43,9 @@ constexpr int maxSide = 16384; // the reader's bound on a side, and on a positio
 
 // ---- The reader's view of a line ---------------------------------------------
 
-// Blanks as the reader trims lines and values (the profile functions' set),
-// and as it trims the fields of a list.
+// Blanks as the reader trims lines, values and numbers (the profile
+// functions' set).
 bool lineBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a'; }
-bool fieldBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 struct Span {
     size_t begin = 0, end = 0;
@@ -106,10 +105,23 @@ std::vector<Span> fieldsOf(std::string_view line, Span value)
     std::vector<Span> fields;
     for (size_t begin = value.begin;;) {
         const size_t comma = std::min(line.find(',', begin), value.end);
-        fields.push_back(trimSpan(line, {begin, comma}, fieldBlank));
+        fields.push_back(trimSpan(line, {begin, comma}, lineBlank));
         if (comma == value.end) return fields;
         begin = comma + 1;
     }
+}
+
+// What a new number replaces in a field: the number the simulator reads at
+// its start (a sign and digits; what follows them it passes over) where a
+// blank follows it, so that a note after the number stays; else the whole
+// field ("12px", "3.7" and a field without digits are written anew).
+Span numberIn(std::string_view line, Span field)
+{
+    size_t at = field.begin;
+    if (at < field.end && (line[at] == '-' || line[at] == '+')) ++at;
+    const size_t digits = at;
+    while (at < field.end && line[at] >= '0' && line[at] <= '9') ++at;
+    return at > digits && at < field.end && lineBlank(line[at]) ? Span{field.begin, at} : field;
 }
 
 bool gaugeNumber(std::string_view key, int& n)
@@ -131,11 +143,12 @@ bool windowSection(std::string_view name)
 // ---- Rewriting and adding lines ------------------------------------------------
 
 // The line with the value's fields from `first` on written as `texts`: each
-// field the line has keeps the blanks around its text; a field it lacks
-// follows the last one, after the separator between the last two (else ',');
-// with `cut`, the fields after the new ones go.
+// field the line has keeps the blanks around its number and what follows
+// it (with `whole`, the field's text is replaced whole); a field it lacks
+// follows the last one, after the separator between the last two (else
+// ','); with `cut`, the fields after the new ones go.
 std::string rewriteFields(std::string_view line, Span value, size_t first, const std::vector<std::string>& texts,
-                          bool cut)
+                          bool cut, bool whole = false)
 {
     const std::vector<Span> fields = fieldsOf(line, value);
     const size_t wanted = first + texts.size(), kept = std::min(fields.size(), wanted);
@@ -146,9 +159,10 @@ std::string rewriteFields(std::string_view line, Span value, size_t first, const
         done = to;
     };
     for (size_t k = first; k < kept; ++k) {
-        copyTo(fields[k].begin);
+        const Span replaced = whole ? fields[k] : numberIn(line, fields[k]);
+        copyTo(replaced.begin);
         out += texts[k - first];
-        done = fields[k].end;
+        done = replaced.end;
     }
     if (wanted > fields.size()) {
         const size_t n = fields.size();
@@ -224,11 +238,11 @@ std::string listText(const std::vector<int>& numbers)
 std::string checkPlacement(const std::vector<int>& n)
 {
     const bool fits = n.size() >= 2 && n.size() <= 4 && n[0] >= -maxSide && n[0] <= maxSide && n[1] >= -maxSide &&
-                      n[1] <= maxSide && (n.size() < 3 || (n[2] >= 1 && n[2] <= maxSide)) &&
-                      (n.size() < 4 || (n[3] >= 1 && n[3] <= maxSide));
+                      n[1] <= maxSide && (n.size() < 3 || (n[2] >= 0 && n[2] <= maxSide)) &&
+                      (n.size() < 4 || (n[3] >= 0 && n[3] <= maxSide));
     if (fits) return {};
-    return "a gauge is placed at x,y[,width[,height]], x and y within 16384 of the origin, width and height from 1 "
-           "to 16384, not " +
+    return "a gauge is placed at x,y[,width[,height]], x and y within 16384 of the origin, width and height from 0 "
+           "(no area) to 16384, not " +
            quoted(listText(n));
 }
 
@@ -260,7 +274,7 @@ std::string checkName(std::string_view what, std::string_view name, std::string_
 {
     const bool quotedWhole =
         name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front();
-    const bool fits = !name.empty() && !fieldBlank(name.front()) && !fieldBlank(name.back()) &&
+    const bool fits = !name.empty() && !lineBlank(name.front()) && !lineBlank(name.back()) &&
                       name.find("//") == none && name.find_first_of(separators) == none && !quotedWhole &&
                       std::none_of(name.begin(), name.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; });
     if (fits) return {};
@@ -301,18 +315,30 @@ std::vector<size_t> linesOf(const PanelText& text, const Window& w, std::string_
     return found;
 }
 
-PanelEditResult gaugeLine(const PanelText& text, const Window& w, const PanelEdit& edit, size_t& line)
+// The lines (from 0) of the window's gauges, the reader's list of them.
+std::vector<size_t> readerGaugeLines(const PanelText& text, std::string_view section)
+{
+    std::vector<size_t> lines;
+    const PanelRead read = readPanelConfig(text.bytes());
+    for (const PanelWindow& w : read.config.windows)
+        if (sameWord(w.section, trimmed(section)))
+            for (const PanelGauge& g : w.gauges) lines.push_back(size_t(g.line - 1));
+    return lines;
+}
+
+// The gauge's first line; with `read`, one the reader reads as a gauge (not
+// one it passes over: no '!', a place beyond its limits).
+PanelEditResult gaugeLine(const PanelText& text, const Window& w, const PanelEdit& edit, bool read, size_t& line)
 {
     int n = 0;
-    const std::string section = "[" + std::string(trimmed(edit.section)) + "]";
-    if (!gaugeNumber(trimmed(edit.key), n)) return {.error = quoted(edit.key) + " is not a gauge's key (gaugeNN)"};
-    const std::vector<size_t> found = linesOf(text, w, trimmed(edit.key));
-    if (found.empty()) return {.error = "no " + std::string(trimmed(edit.key)) + " in " + section};
+    const std::string key(trimmed(edit.key)), section = "[" + std::string(trimmed(edit.section)) + "]";
+    if (!gaugeNumber(key, n)) return {.error = quoted(edit.key) + " is not a gauge's key (gaugeNN)"};
+    const std::vector<size_t> found = linesOf(text, w, key);
+    if (found.empty()) return {.error = "no " + key + " in " + section};
     line = found[0];
-    const std::string& t = text.lines()[line].text;
-    const std::vector<Span> fields = fieldsOf(t, shapeOf(t).value);
-    if (fields.size() < 3 || at(t, fields[0]).find('!') == none)
-        return {.error = "line " + std::to_string(line + 1) + " is not a gauge line module!gauge, x, y"};
+    const std::vector<size_t> gauges = read ? readerGaugeLines(text, edit.section) : std::vector<size_t>{};
+    if (read && std::find(gauges.begin(), gauges.end(), line) == gauges.end())
+        return {.error = "line " + std::to_string(line + 1) + ": " + key + " is a line the reader passes over"};
     return {};
 }
 
@@ -320,7 +346,7 @@ PanelEditResult place(PanelText& text, const Window& w, const PanelEdit& edit)
 {
     if (std::string e = checkPlacement(edit.numbers); !e.empty()) return {.error = std::move(e)};
     size_t line = 0;
-    if (PanelEditResult r = gaugeLine(text, w, edit, line); !r.error.empty()) return r;
+    if (PanelEditResult r = gaugeLine(text, w, edit, true, line); !r.error.empty()) return r;
     std::string& t = text.lines()[line].text;
     t = rewriteFields(t, shapeOf(t).value, 1, texts(edit.numbers), false);
     return {.key = std::string(trimmed(edit.key)), .line = int(line + 1)};
@@ -329,7 +355,7 @@ PanelEditResult place(PanelText& text, const Window& w, const PanelEdit& edit)
 PanelEditResult remove(PanelText& text, const Window& w, const PanelEdit& edit)
 {
     size_t line = 0;
-    if (PanelEditResult r = gaugeLine(text, w, edit, line); !r.error.empty()) return r;
+    if (PanelEditResult r = gaugeLine(text, w, edit, false, line); !r.error.empty()) return r;
     const std::vector<size_t> found = linesOf(text, w, trimmed(edit.key));
     std::vector<PanelLine>& lines = text.lines();
     for (size_t k = found.size(); k-- > 0;) lines.erase(lines.begin() + std::ptrdiff_t(found[k]));
@@ -400,7 +426,7 @@ PanelEditResult setEntry(PanelText& text, const Window& w, const PanelEdit& edit
     if (const std::vector<size_t> found = linesOf(text, w, key); !found.empty()) {
         // A bitmap's name is one field: its commas, if any, go with it.
         std::string& t = lines[found[0]].text;
-        t = rewriteFields(t, shapeOf(t).value, 0, values, true);
+        t = rewriteFields(t, shapeOf(t).value, 0, values, true, file);
         return {.key = key, .line = int(found[0] + 1)};
     }
     // A new entry goes with the window's settings, before its gauges.
@@ -457,8 +483,10 @@ void expect(PanelConfig& config, const PanelEdit& edit, const std::vector<std::s
     case PanelEdit::place:
         if (index < w->gauges.size()) {
             PanelGauge& g = w->gauges[index];
-            int* fields[] = {&g.x, &g.y, &g.width, &g.height};
-            for (size_t k = 0; k < n.size() && k < 4; ++k) *fields[k] = n[k];
+            g.x = number(0);
+            g.y = number(1);
+            if (n.size() > 2) g.width = n[2];
+            if (n.size() > 3) g.height = n[3];
         }
         break;
     case PanelEdit::remove:
@@ -466,11 +494,15 @@ void expect(PanelConfig& config, const PanelEdit& edit, const std::vector<std::s
         break;
     case PanelEdit::add:
         w->gauges.push_back({.module = edit.module, .gauge = edit.gauge, .x = number(0), .y = number(1),
-                             .width = number(2), .height = number(3)});
+                             .width = n.size() > 2 ? std::optional<int>(n[2]) : std::nullopt,
+                             .height = n.size() > 3 ? std::optional<int>(n[3]) : std::nullopt});
         break;
     case PanelEdit::sizeMm:
+        // Sides of 1 and more: a window with an area, unless a virtual
+        // cockpit's pixel_size has none (which its reading tells).
         w->width = number(0);
         w->height = number(1);
+        if (!w->virtualCockpit) w->noArea = false;
         break;
     case PanelEdit::position: w->position = number(0); break;
     case PanelEdit::visible: w->visible = number(0) != 0; break;
@@ -503,7 +535,8 @@ std::string differs(const PanelConfig& a, const PanelConfig& b)
         std::vector<std::string> list;
         for (const PanelGauge& g : w.gauges)
             list.push_back(g.module + "!" + g.gauge + " " + std::to_string(g.x) + " " + std::to_string(g.y) + " " +
-                           std::to_string(g.width) + " " + std::to_string(g.height));
+                           std::to_string(g.width.value_or(-1)) + " " + std::to_string(g.height.value_or(-1)) + " " +
+                           g.parameter);
         return list;
     };
     auto unused = [](const PanelWindow& w) {
@@ -516,7 +549,8 @@ std::string differs(const PanelConfig& a, const PanelConfig& b)
         const bool same =
             x.section == y.section && x.title == y.title && x.virtualCockpit == y.virtualCockpit &&
             x.width == y.width && x.height == y.height && x.pixelWidth == y.pixelWidth &&
-            x.pixelHeight == y.pixelHeight && x.texture == y.texture && x.position == y.position &&
+            x.pixelHeight == y.pixelHeight && (x.noArea == y.noArea || x.virtualCockpit) && x.texture == y.texture &&
+            x.position == y.position &&
             x.hasWindowSize == y.hasWindowSize && x.windowWidth == y.windowWidth && x.windowHeight == y.windowHeight &&
             x.hasWindowPos == y.hasWindowPos && x.windowX == y.windowX && x.windowY == y.windowY &&
             x.sizeRatio == y.sizeRatio && x.visible == y.visible && x.ident == y.ident &&
@@ -582,16 +616,9 @@ PanelRewrite rewritePanel(std::string_view bytes, const std::vector<PanelEdit>& 
 std::vector<std::string> panelGaugeKeys(const PanelText& text, std::string_view section)
 {
     std::vector<std::string> keys;
-    Window w;
-    if (!findWindow(text, section, w).error.empty()) return keys;
-    for (size_t k = w.header + 1; k < w.end; ++k) {
-        const std::string& line = text.lines()[k].text;
-        const Shape s = shapeOf(line);
-        const std::string_view key = at(line, s.name);
-        int n = 0;
-        if (s.kind == Shape::entry && gaugeNumber(key, n) &&
-            std::none_of(keys.begin(), keys.end(), [&](const std::string& seen) { return sameWord(seen, key); }))
-            keys.emplace_back(key);
+    for (size_t k : readerGaugeLines(text, section)) {
+        const std::string& line = k < text.lines().size() ? text.lines()[k].text : std::string();
+        keys.emplace_back(at(line, shapeOf(line).name));
     }
     return keys;
 }

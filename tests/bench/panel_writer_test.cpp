@@ -188,6 +188,17 @@ const std::vector<EditRow>& editRows()
          "the height and its blanks go, the note stays"},
         {"[Window00]\nbackground_color=0\n", {"Window00:background_color=1,2,3"},
          "[Window00]\nbackground_color=1,2,3\n", "a value the reader passed over replaced"},
+        {"[Window00]\ngauge00=A!b, 10px, 20 ;left, 3.5, 40\t;tall,FO\n", {"Window00:gauge00=1,2,3,4"},
+         "[Window00]\ngauge00=A!b, 1, 2 ;left, 3, 4\t;tall,FO\n",
+         "a note after a blank, which the simulator passes over, kept; a number's other tail not; the parameter kept"},
+        {"[Window00]\ngauge00=A!b, , 300,,\n", {"Window00:gauge00=5,6,7"}, "[Window00]\ngauge00=A!b, 5, 6,7,\n",
+         "empty fields filled where they stand"},
+        {"[Window00]\ngauge00=A!b\ngauge01=C!d, 500\n", {"Window00:gauge00=1,2", "Window00:gauge01=3,4"},
+         "[Window00]\ngauge00=A!b,1,2\ngauge01=C!d, 3, 4\n", "lines of fewer fields, read as 0"},
+        {"[Window00]\ngauge00=A!b,1,2,0,0\n", {"Window00:gauge00=5,6,10,0"}, "[Window00]\ngauge00=A!b,5,6,10,0\n",
+         "a size of 0, no area"},
+        {"[Window00]\ngauge00=broken\ngauge01=A!b,1,2\n", {"Window00:gauge00=delete"}, "[Window00]\ngauge01=A!b,1,2\n",
+         "a line the reader passes over deleted"},
         {"[Window00]\n\tfile = old,name.bmp\t// night\n", {"Window00:file=new.bmp"},
          "[Window00]\n\tfile = new.bmp\t// night\n", "a bitmap's name, commas and all"},
     };
@@ -201,24 +212,6 @@ std::vector<bench::PanelEdit> parsed(const std::vector<const char*>& texts)
     return edits;
 }
 
-// What the reader makes of a file, a line a window and a gauge.
-std::string layout(const std::string& text)
-{
-    const bench::PanelRead read = bench::readPanelConfig(text);
-    if (read.error) return "error: " + read.error->text;
-    std::string out;
-    for (const bench::PanelWindow& w : read.config.windows) {
-        out += "[" + w.section + "] " + std::to_string(w.width) + "x" + std::to_string(w.height) + " position " +
-               std::to_string(w.position) + (w.visible ? " visible" : " hidden") + " background " +
-               (w.hasBackground ? std::to_string(w.background) : "none") + " file " +
-               (w.backgrounds.empty() ? "none" : w.backgrounds[0].file) + "\n";
-        for (const bench::PanelGauge& g : w.gauges)
-            out += "  " + g.module + "!" + g.gauge + " " + std::to_string(g.x) + "," + std::to_string(g.y) + "," +
-                   std::to_string(g.width) + "," + std::to_string(g.height) + "\n";
-    }
-    return out;
-}
-
 TEST(PanelWriter, EditsChangeOnlyTheirLines)
 {
     for (const EditRow& row : editRows()) {
@@ -230,7 +223,8 @@ TEST(PanelWriter, EditsChangeOnlyTheirLines)
             EXPECT_GT(done.line, 0);
         }
         EXPECT_EQ(text.bytes(), row.expected);
-        EXPECT_EQ(layout(text.bytes()).find("error"), std::string::npos) << layout(text.bytes());
+        const bench::PanelRead read = bench::readPanelConfig(text.bytes());
+        EXPECT_FALSE(read.error) << read.error->text;
     }
 }
 
@@ -305,23 +299,25 @@ TEST(PanelWriter, RefusesWhatItCannotWriteAndChangesNothing)
         {crlfTabs, "Window00:gauge09=delete", "no gauge09 in [Window00]", "nothing to delete"},
         {lfComments, "Window00:gauge01=1,2", "no gauge01 in [Window00]", "a gauge line commented out is none"},
         {crlfTabs, "Window Titles:gauge=A!b", "[Window Titles] is not a window's section", "not a window"},
-        {"[Window00]\ngauge00=broken\n", "Window00:gauge00=1,2", "line 2 is not a gauge line module!gauge, x, y",
-         "a line the reader refuses"},
+        {"[Window00]\ngauge00=broken\n", "Window00:gauge00=1,2", "line 2: gauge00 is a line the reader passes over",
+         "a line without '!', which the reader passes over"},
+        {"[Window00]\r\ngauge00=A!b,20000,0\r\n", "Window00:gauge00=1,2",
+         "line 2: gauge00 is a line the reader passes over", "a place beyond the reader's limit"},
         {crlfTabs, "Window00:gauge00=1",
-         "a gauge is placed at x,y[,width[,height]], x and y within 16384 of the origin, width and height from 1 to "
-         "16384, not \"1\"",
+         "a gauge is placed at x,y[,width[,height]], x and y within 16384 of the origin, width and height from 0 "
+         "(no area) to 16384, not \"1\"",
          "one number"},
-        {crlfTabs, "Window00:gauge00=1,2,0",
-         "a gauge is placed at x,y[,width[,height]], x and y within 16384 of the origin, width and height from 1 to "
-         "16384, not \"1,2,0\"",
-         "a width of 0"},
+        {crlfTabs, "Window00:gauge00=1,2,-1",
+         "a gauge is placed at x,y[,width[,height]], x and y within 16384 of the origin, width and height from 0 "
+         "(no area) to 16384, not \"1,2,-1\"",
+         "a width below 0"},
         {crlfTabs, "Window00:gauge00=-16385,0",
-         "a gauge is placed at x,y[,width[,height]], x and y within 16384 of the origin, width and height from 1 to "
-         "16384, not \"-16385,0\"",
+         "a gauge is placed at x,y[,width[,height]], x and y within 16384 of the origin, width and height from 0 "
+         "(no area) to 16384, not \"-16385,0\"",
          "too far out"},
         {crlfTabs, "Window00:gauge00=1,2,3,4,5",
-         "a gauge is placed at x,y[,width[,height]], x and y within 16384 of the origin, width and height from 1 to "
-         "16384, not \"1,2,3,4,5\"",
+         "a gauge is placed at x,y[,width[,height]], x and y within 16384 of the origin, width and height from 0 "
+         "(no area) to 16384, not \"1,2,3,4,5\"",
          "five numbers"},
         {crlfTabs, "Window00:size_mm=0", "size_mm is width[,height], from 1 to 16384, not \"0\"", "no width"},
         {crlfTabs, "Window00:position=9", "position is 0 to 8, not \"9\"", "beyond the anchors"},
@@ -430,10 +426,10 @@ TEST(PanelWriter, RewritesOnlyWhatReadsToTheEditedLayout)
         std::string error;
         const char* why;
     } rows[] = {
-        {"[Window00]\ngauge00=A!b\n", {}, 2, "a gauge line is module!gauge, x, y and optionally width and height",
+        {"[Window00]\nsize_mm=16385\n", {}, 2, "size_mm sides are at most 16384, a limit of the bench, not \"16385\"",
          "a file the reader refuses is not written"},
-        {"[Window00]\ngauge00=A!b\n", {"Window00:size_mm=10"}, 2,
-         "a gauge line is module!gauge, x, y and optionally width and height", "nor edited"},
+        {"[Window00]\nsize_mm=16385\n", {"Window00:size_mm=10"}, 2,
+         "size_mm sides are at most 16384, a limit of the bench, not \"16385\"", "nor edited"},
         {crlfTabs, {"Window00:gauge01=1,2", "Window00:gauge09=delete"}, 0, "no gauge09 in [Window00]",
          "one edit that does not apply stops them all"},
         {crlfTabs, {"Window00:gauge00=delete", "Window00:gauge00=1,2"}, 0, "no gauge00 in [Window00]",
@@ -474,7 +470,7 @@ TEST(PanelWriter, RefusesAnEditTheReaderWouldNotRead)
     ASSERT_EQ(bench::parsePanelEdit("Window00:gauge=C!d", add), "");
     const bench::PanelRewrite r = bench::rewritePanel(text, {add});
     ASSERT_TRUE(r.error);
-    EXPECT_EQ(r.error->text, "the edited file would not read: line 4098: more than 4096 gauges in the panel");
+    EXPECT_EQ(r.error->text, "the edited file would not read: line 4098: more than 4096 gauges in the panel, a limit of the bench");
     EXPECT_EQ(r.bytes, "");
 }
 

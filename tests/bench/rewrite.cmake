@@ -60,11 +60,13 @@ expect(1 "panel.cfg: no gauge09 in \\[Window00\\]"
        ${BENCH} panel ${DATA}/panel.cfg --rewrite out.cfg --set Window00:gauge00=1,2 --set Window00:gauge09=1,2)
 expect(1 "panel.cfg: \\[Window Titles\\] is not a window's section"
        ${BENCH} panel ${DATA}/panel.cfg --rewrite out.cfg --set "Window Titles:visible=0")
-expect(1 "bad_panel.cfg:3: y \"ten\" is not a whole number" ${BENCH} panel ${DATA}/bad_panel.cfg --rewrite out.cfg)
+file(WRITE ${WORK}/too_wide.cfg "[Window00]\nsize_mm=16385\ngauge00=A!b,1,2\n")
+expect(1 "too_wide.cfg:2: size_mm sides are at most 16384, a limit of the bench, not \"16385\""
+       ${BENCH} panel too_wide.cfg --rewrite out.cfg --set Window00:gauge00=5,6)
 expect(1 "panel.cfg: position is 0 to 8, not \"9\"" ${BENCH} panel ${DATA}/panel.cfg --rewrite out.cfg --set Window00:position=9)
 expect(2 "--set: a gauge's placement takes whole numbers, not \"left\"" ${BENCH} panel ${DATA}/panel.cfg --rewrite out.cfg --set Window00:gauge00=left)
 set(alone "--rewrite, --in-place and --set SECTION:KEY=VALUE write a panel file: panel <panel.cfg> --rewrite OUT")
 expect(2 "${alone}" ${BENCH} panel ${DATA}/panel.cfg --set Window00:gauge00=1,2)
 expect(2 "${alone}" ${BENCH} panel ${DATA}/panel.cfg --in-place)
 expect(2 "${alone}" ${BENCH} render Intake.Warm intake.warm --rewrite out.cfg)
-expect_files(. panel.cfg link.cfg folder)
+expect_files(. panel.cfg link.cfg folder too_wide.cfg)

@@ -10,9 +10,10 @@
 // or runs long.
 //
 // The writer (panel_writer.h) gives back any text byte for byte; for a text
-// that reads it lists each window's gauge keys as many as the reader's
-// gauges, and every kind of edit on each window applies and reads back to
-// the layout it asks for (an added gauge past the reader's bounds aside).
+// that reads it finds the key of each of a window's gauges on the line the
+// reader read it from, and every kind of edit on each window and its gauges
+// applies and reads back to the layout it asks for (a line past the
+// reader's bounds aside).
 #include <cstdint>
 
 #include "error.h"
@@ -37,9 +38,8 @@ void checkWriter(std::string_view text, const bench::PanelConfig& config)
     for (size_t k = 0; k < config.windows.size() && k < windowsEdited; ++k) {
         const bench::PanelWindow& w = config.windows[k];
         const std::vector<std::string> keys = bench::panelGaugeKeys(lines, w.section);
-        if (keys.size() != w.gauges.size())
-            inputs::finding("the writer sees " + std::to_string(keys.size()) + " gauge keys where the reader reads " +
-                            std::to_string(w.gauges.size()) + " gauges");
+        for (const std::string& key : keys)
+            if (key.empty()) inputs::finding("a gauge the reader reads on a line the writer sees no key on");
         using E = bench::PanelEdit;
         std::vector<E> edits = {
             {.kind = E::add, .section = w.section, .module = "ORV_Clock", .gauge = "ORV_Clock", .numbers = {5, 6}},
@@ -49,9 +49,14 @@ void checkWriter(std::string_view text, const bench::PanelConfig& config)
             {.kind = E::backgroundColor, .section = w.section, .numbers = {1, 2, 3}},
             {.kind = E::backgroundFile, .section = w.section, .file = "night.bmp"},
         };
-        if (!keys.empty()) {
-            edits.push_back({.kind = E::place, .section = w.section, .key = keys[0], .numbers = {-7, 8, 9, 10}});
-            edits.push_back({.kind = E::remove, .section = w.section, .key = keys.back()});
+        // The first gauges and the last moved, sized, deleted: the writer
+        // finds each by its key on the line the reader read it from.
+        constexpr size_t gaugesEdited = 3;
+        for (size_t g = 0; g < keys.size(); ++g) {
+            if (g >= gaugesEdited && g + 1 != keys.size()) continue;
+            edits.push_back({.kind = E::place, .section = w.section, .key = keys[g], .numbers = {-7, 8, 9, 10}});
+            edits.push_back({.kind = E::place, .section = w.section, .key = keys[g], .numbers = {16384, 0}});
+            edits.push_back({.kind = E::remove, .section = w.section, .key = keys[g]});
         }
         for (const E& edit : edits) {
             const bench::PanelRewrite r = bench::rewritePanel(text, {edit});
@@ -124,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (g.line < w.line || !onALine(g.line)) inputs::finding("a gauge on line " + std::to_string(g.line));
             if (g.module.empty() || g.gauge.empty()) inputs::finding("a gauge without a module or a name");
             if (g.x < -16384 || g.x > 16384 || g.y < -16384 || g.y > 16384) inputs::finding("a gauge far out");
-            if (g.width < 0 || g.width > 16384 || g.height < 0 || g.height > 16384) inputs::finding("a gauge size");
+            for (const std::optional<int>& side : {g.width, g.height})
+                if (side && (*side < 0 || *side > 16384)) inputs::finding("a gauge size");
         }
     }
     if (gauges > size_t(bench::maxPanelGauges)) inputs::finding("too many gauges");
