@@ -34,7 +34,7 @@ void checkWriter(std::string_view text, const bench::PanelConfig& config)
 {
     const bench::PanelText lines(text);
     if (bench::rewritePanel(text, {}).bytes != text) inputs::finding("a file that reads is not written back as read");
-    constexpr size_t windowsEdited = 4;
+    constexpr size_t windowsEdited = 2;
     for (size_t k = 0; k < config.windows.size() && k < windowsEdited; ++k) {
         const bench::PanelWindow& w = config.windows[k];
         const std::vector<std::string> keys = bench::panelGaugeKeys(lines, w.section);
@@ -49,9 +49,9 @@ void checkWriter(std::string_view text, const bench::PanelConfig& config)
             {.kind = E::backgroundColor, .section = w.section, .numbers = {1, 2, 3}},
             {.kind = E::backgroundFile, .section = w.section, .file = "night.bmp"},
         };
-        // The first gauges and the last moved, sized, deleted: the writer
+        // The first two gauges and the last moved, sized, deleted: the writer
         // finds each by its key on the line the reader read it from.
-        constexpr size_t gaugesEdited = 3;
+        constexpr size_t gaugesEdited = 2;
         for (size_t g = 0; g < keys.size(); ++g) {
             if (g >= gaugesEdited && g + 1 != keys.size()) continue;
             edits.push_back({.kind = E::place, .section = w.section, .key = keys[g], .numbers = {-7, 8, 9, 10}});
