@@ -20,7 +20,8 @@ PanelText::PanelText(std::string_view bytes)
     for (size_t at = 0; at < bytes.size();) {
         const size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
         const size_t next = end + (end == bytes.size() ? 0 : bytes.substr(end, 2) == "\r\n" ? 2 : 1);
-        lines_.push_back({.text = std::string(bytes.substr(at, end - at)), .end = std::string(bytes.substr(end, next - end))});
+        lines_.push_back(
+            {.text = std::string(bytes.substr(at, end - at)), .end = std::string(bytes.substr(end, next - end))});
         at = next;
     }
 }
@@ -51,10 +52,10 @@ struct Span {
     size_t begin = 0, end = 0;
 };
 
-Span trimSpan(std::string_view line, Span s, bool (*isBlank)(char))
+Span trimSpan(std::string_view line, Span s)
 {
-    while (s.begin < s.end && isBlank(line[s.begin])) ++s.begin;
-    while (s.end > s.begin && isBlank(line[s.end - 1])) --s.end;
+    while (s.begin < s.end && lineBlank(line[s.begin])) ++s.begin;
+    while (s.end > s.begin && lineBlank(line[s.end - 1])) --s.end;
     return s;
 }
 
@@ -72,31 +73,31 @@ struct Shape {
 // line with '=' whose key is no comment; anything else is neither.
 Shape shapeOf(std::string_view line)
 {
-    const Span raw = trimSpan(line, {0, line.size()}, lineBlank);
+    const Span raw = trimSpan(line, {0, line.size()});
     Shape s;
     if (raw.begin == raw.end) return s;
     if (line[raw.begin] == '[') {
         const size_t close = at(line, raw).rfind(']');
         if (close != none && close > 0) {
             s.kind = Shape::section;
-            s.name = trimSpan(line, {raw.begin + 1, raw.begin + close}, lineBlank);
+            s.name = trimSpan(line, {raw.begin + 1, raw.begin + close});
             return s;
         }
     }
     const size_t equals = line.find('=', raw.begin);
     if (equals == none || equals >= raw.end) return s;
-    s.name = trimSpan(line, {raw.begin, equals}, lineBlank);
+    s.name = trimSpan(line, {raw.begin, equals});
     const std::string_view key = at(line, s.name);
     if (key.starts_with(';') || key.starts_with("//")) return s;
     s.kind = Shape::entry;
     s.equals = equals;
-    Span v = trimSpan(line, {equals + 1, raw.end}, lineBlank);
+    Span v = trimSpan(line, {equals + 1, raw.end});
     if (v.end - v.begin >= 2 && (line[v.begin] == '"' || line[v.begin] == '\'') && line[v.end - 1] == line[v.begin]) {
         ++v.begin;
         --v.end;
     }
     if (const size_t note = at(line, v).find("//"); note != none) v.end = v.begin + note;
-    s.value = trimSpan(line, v, lineBlank);
+    s.value = trimSpan(line, v);
     return s;
 }
 
@@ -105,7 +106,7 @@ std::vector<Span> fieldsOf(std::string_view line, Span value)
     std::vector<Span> fields;
     for (size_t begin = value.begin;;) {
         const size_t comma = std::min(line.find(',', begin), value.end);
-        fields.push_back(trimSpan(line, {begin, comma}, lineBlank));
+        fields.push_back(trimSpan(line, {begin, comma}));
         if (comma == value.end) return fields;
         begin = comma + 1;
     }

@@ -273,6 +273,8 @@ TEST(PanelWriter, ListsTheGaugeKeysInTheReadersOrder)
          "a repeated key once, the first"},
         {"[Window00]\ngauge00=A!b,1,2\n[WINDOW00]\ngauge01=C!d,3,4\n", "Window00", {"gauge00"},
          "the first section of the name"},
+        {"[Window00]\ngauge00=broken\ngauge01=A!b,20000,0\ngauge02=C!d\n", "Window00", {"gauge02"},
+         "lines the reader passes over (no '!', a place beyond its limits) are no gauges"},
         {crlfTabs, "Window07", {}, "no such window"},
         {crlfTabs, "Window Titles", {}, "not a window"},
     };
@@ -470,7 +472,8 @@ TEST(PanelWriter, RefusesAnEditTheReaderWouldNotRead)
     ASSERT_EQ(bench::parsePanelEdit("Window00:gauge=C!d", add), "");
     const bench::PanelRewrite r = bench::rewritePanel(text, {add});
     ASSERT_TRUE(r.error);
-    EXPECT_EQ(r.error->text, "the edited file would not read: line 4098: more than 4096 gauges in the panel, a limit of the bench");
+    EXPECT_EQ(r.error->text,
+              "the edited file would not read: line 4098: more than 4096 gauges in the panel, a limit of the bench");
     EXPECT_EQ(r.bytes, "");
 }
 
