@@ -10,21 +10,26 @@
 // (panel_config.h): the first section of the name counts, and in it the
 // first entry of the key, any case; comment lines (';', '//') and lines
 // without '=' are no entries. It changes the numbers of one line and leaves
-// the rest of the line as it stands: the blanks around each number, the
+// the rest of the line as it stands: the blanks around each number, what
+// follows a number after a blank (a note the simulator passes over), the
 // quotes around the value, the fields after a gauge's height and a `//`
-// note. A line it adds takes the indentation, the blanks around '=' and
-// between the fields and the line end of the line it follows.
+// note; a field whose number runs into other characters ("12px", "3.7") or
+// that has none is written anew, an empty one filled where it stands. A
+// line it adds takes the indentation, the blanks around '=' and between the
+// fields and the line end of the line it follows.
 //
-//   place     gaugeNN=module!gauge, x, y[, width[, height]]: the numbers
-//             given replace the line's own; those not given stay as written
-//             (a line without a width gets one when the edit gives one)
+//   place     gaugeNN=module!gauge, x, y[, width[, height]], a line the
+//             reader reads as a gauge: the numbers given replace the line's
+//             own; those not given stay as written (a line without a width
+//             gets one when the edit gives one)
 //   add       a line after the section's last gauge line (else after its
 //             last entry, else after its header) with the number after the
 //             section's highest gauge number, as many digits as that line's
 //             (at least two), and the gauge's default size unless a width is
 //             given
-//   delete    the gauge's line, and any later line of the same key in the
-//             section, which the reader passes over and would read instead
+//   delete    the gauge's line (also one the reader passes over), and any
+//             later line of the same key in the section, which the reader
+//             passes over and would read instead
 //   size_mm, position, visible, background_color, file
 //             the window's entry, its numbers (or bitmap) replaced; where
 //             the window has none, one is added after the last entry before
