@@ -23,6 +23,7 @@
   let pointerDown = false;
   let flight = null;      // {events, at, left, frames, total}
   let timer = null;
+  let live = null;        // the live link to a simulator (web/live/panel.js)
 
   const rgba = (r, g, b) => (r | g << 8 | b << 16 | 255 << 24) >>> 0;
 
@@ -192,7 +193,10 @@
       if (!b) continue;
       b.logFrom = core.call('web_log', b.id, b.logFrom || 0);
       for (const line of core.text().split('\n'))
-        if (/key event|panel window/.test(line)) fresh.push(b === main ? line : 'window 57: ' + line);
+        if (/key event|panel window/.test(line)) {
+          fresh.push(b === main ? line : 'window 57: ' + line);
+          if (live && b === main) live.logLine(line);
+        }
     }
     if (!fresh.length) return;
     logLines.push(...fresh);
@@ -269,6 +273,7 @@
       canvas.setPointerCapture(e.pointerId);
       const [x, y] = pointOf(e, canvas);
       core.x.web_press(bench().id, x, y);
+      if (live && which === 'main') live.pointer('press', x, y);
       pointerDown = bench();
       infoStale = true;
       draw();
@@ -278,6 +283,7 @@
       const [x, y] = pointOf(e, canvas);
       if (pointerDown === bench()) {
         core.x.web_move(bench().id, x, y);
+        if (live && which === 'main') live.pointer('move', x, y);
         if (!timer) draw();
       }
       canvas.style.cursor = cursors[core.x.web_cursor(bench().id, x, y)] || 'default';
@@ -285,6 +291,7 @@
     const up = (e) => guarded(() => {
       if (e.button !== 0 || pointerDown !== bench()) return;
       core.x.web_release(bench().id);
+      if (live && which === 'main') live.pointer('release');
       pointerDown = false;
       draw();
     });
@@ -299,7 +306,12 @@
   function startLive() {
     stopTimer();
     if (!$('live').checked) return;
-    timer = setInterval(() => guarded(() => { update(); draw(); }), 1000 / liveRate);
+    timer = setInterval(() => guarded(() => {
+      if (live) live.beforeUpdate();
+      update();
+      draw();
+      if (live) live.afterUpdate(main.image);
+    }), 1000 / liveRate);
   }
 
   // The preview flight, played by the bench's own scenario events: each step
@@ -465,6 +477,11 @@
     buildViewList();
     chooseScale('1');
     layOut();
+    if (window.LivePanel)
+      live = window.LivePanel.attach({ files: () => files, variables: () => variables, setVariable, scale: () => scale,
+                                       restart: () => guarded(restart), core: () => core, main: () => main.id,
+                                       // A bench laid out as the main panel, for comparisons.
+                                       panelBench: () => { const b = newBench(null); layOutPanel(b, 0, scale); return b.id; } });
     // performance.now() counts from the start of the navigation.
     window.panelPage.firstFrameAt = performance.now();
     window.panelPage.firstFrameMs = performance.now() - opened;
@@ -532,6 +549,7 @@
       }
       return performance.now() - t0;
     },
+    live: () => live,
     firstFrameMs: 0,
   };
 
