@@ -11,6 +11,7 @@
 (function (root, factory) {
   if (typeof module === 'object' && module.exports) module.exports = factory(require('./mapping.js'));
   else root.LiveLink = factory(root.LiveMapping);
+  (typeof module === 'object' && module.exports ? module.exports : root.LiveLink).factory = factory;
 })(typeof self !== 'undefined' ? self : this, function (LiveMapping) {
   const { toVariable, eventValue, canonical } = LiveMapping;
 
@@ -242,5 +243,92 @@
     }
   }
 
-  return { Link, linkUrl, limits };
+  // The link with its socket in a worker, so that however many messages
+  // come, the page's own thread sees at most one batch every
+  // `batchMs`: the worker's Link takes, checks and counts them, and sends
+  // the new samples and its state; the page's Link (a mirror with no socket
+  // of its own) interpolates them and turns key events into sets, which the
+  // worker sends.
+  const batchMs = 40;
+
+  function workerMain(LiveMapping, LiveLink) {
+    let link = null, posted = new Map();
+    const clock = () => performance.timeOrigin + performance.now();
+    function batch() {
+      if (!link) return;
+      const samples = [];
+      for (const [path, p] of link.byPath) {
+        const since = posted.get(path) || -Infinity;
+        const fresh = p.samples.filter(([t]) => t > since);
+        if (fresh.length) { samples.push([path, fresh, p.last]); posted.set(path, fresh[fresh.length - 1][0]); }
+      }
+      self.postMessage({ samples, state: link.state, lastMessageAt: link.lastMessageAt, dropped: link.dropped, received: link.received });
+    }
+    self.onmessage = (e) => {
+      const m = e.data;
+      if (m.start) {
+        link = new LiveLink.Link({ mapping: m.start.mapping, url: m.start.url, WebSocket: self.WebSocket, now: clock, onChange: batch });
+        link.start();
+        setInterval(batch, m.start.batchMs);
+      } else if (m.send && link) link.send(m.send);
+      else if (m.stop && link) { link.stop(); link = null; }
+    };
+  }
+
+  // Starts the link in a worker made from these very sources; null where a
+  // worker cannot start (the caller then runs a Link itself).
+  function startInWorker(options) {
+    let worker;
+    try {
+      const source = `'use strict';\nconst LiveMapping = (${LiveMapping.factory})();\n` +
+                     `const LiveLink = (${api.factory})(LiveMapping);\n(${workerMain})(LiveMapping, LiveLink);\n`;
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      worker = new Worker(url);
+      URL.revokeObjectURL(url);
+    } catch {
+      return null;
+    }
+    const mirror = new Link({ ...options, WebSocket: null });
+    const origin = performance.timeOrigin;
+    mirror.state = 'connecting';
+    mirror.open = () => {};
+    mirror.worker = worker;
+    mirror.send = function (command) {
+      if (this.state !== 'live') return false;
+      worker.postMessage({ send: command });
+      if (command.command === 'set') {
+        this.sent.push(command);
+        if (this.sent.length > 50) this.sent.shift();
+      }
+      return true;
+    };
+    mirror.stop = function () {
+      this.state = 'off';
+      worker.postMessage({ stop: true });
+      worker.terminate();
+      this.onChange();
+    };
+    worker.onmessage = (e) => {
+      if (mirror.state === 'off') return;
+      const m = e.data;
+      for (const [path, fresh, last] of m.samples) {
+        const p = mirror.byPath.get(path);
+        if (!p) continue;
+        for (const [t, v] of fresh) p.samples.push([t - origin, v]);
+        while (p.samples.length > limits.samples) p.samples.shift();
+        p.last = last;
+      }
+      const changed = m.state !== mirror.state;
+      mirror.state = m.state;
+      mirror.lastMessageAt = m.lastMessageAt - origin;
+      mirror.dropped = m.dropped;
+      mirror.received = m.received;
+      if (changed) mirror.onChange();
+    };
+    worker.postMessage({ start: { mapping: options.mapping, url: options.url, batchMs } });
+    return mirror;
+  }
+
+  const api = { Link, linkUrl, limits, startInWorker };
+  return api;
 });

@@ -9,6 +9,8 @@
 (function (root, factory) {
   if (typeof module === 'object' && module.exports) module.exports = factory();
   else root.LiveMapping = factory();
+  // The source of the whole, for the link's worker (web/live/link.js).
+  (typeof module === 'object' && module.exports ? module.exports : root.LiveMapping).factory = factory;
 })(typeof self !== 'undefined' ? self : this, function () {
   // Named conversions: a property's value to our variable's units.
   const conversions = {

@@ -111,8 +111,13 @@
       }
       error.hidden = true;
       showNotes(m);
-      link = new Link({ mapping: m, url, WebSocket: window.WebSocket, onChange: () => show(true) });
-      link.start();
+      // In a worker, so that a flood of messages never holds up the page.
+      const options = { mapping: m, url, WebSocket: window.WebSocket, onChange: () => show(true) };
+      link = window.LiveLink.startInWorker(options);
+      if (!link) {
+        link = new Link(options);
+        link.start();
+      }
       connect.textContent = 'Disconnect';
       record.disabled = false;
       return true;
