@@ -359,23 +359,25 @@
     }
   }
 
-  function startFlight() {
+  // The preview flight, or another scenario of the page's files (a live
+  // session recorded, replayed at its own scale).
+  function startFlight(name = 'preview-flight.txt', atScale = '2') {
     stopTimer();
     view = { kind: 'panel' };
     panelText = new TextDecoder().decode(files['panel.cfg']);
     panelName = 'panel.cfg';
     $('view').value = 'panel';
-    chooseScale('2');
+    chooseScale(atScale);
     restart();
-    const events = core.json('web_scenario', core.bytes(files['preview-flight.txt']), core.str('preview-flight.txt'));
+    const events = core.json('web_scenario', core.bytes(files[name]), core.str(name));
     const total = events.filter((e) => ['frame', 'hold', 'ramp'].includes(e.kind)).reduce((n, e) => n + e.count, 0);
     flight = { events, at: 0, left: events.length ? events[0].count : 0, frames: 0, total };
   }
 
-  function play() {
+  function play(name, atScale, rate = flightRate) {
     stopTimer();
-    if (!flight) startFlight();
-    timer = setInterval(() => guarded(() => { if (!flightStep()) { stopTimer(); startLive(); } }), 1000 / flightRate);
+    if (!flight || name) startFlight(name, atScale);
+    timer = setInterval(() => guarded(() => { if (!flightStep()) { stopTimer(); startLive(); } }), 1000 / rate);
   }
 
   // ---- scale and view -------------------------------------------------------------
@@ -480,6 +482,8 @@
     if (window.LivePanel)
       live = window.LivePanel.attach({ files: () => files, variables: () => variables, setVariable, scale: () => scale,
                                        restart: () => guarded(restart), core: () => core, main: () => main.id,
+                                       // A recording replayed on the page, as the preview flight.
+                                       replay: (name, bytes, atScale) => { files[name] = bytes; guarded(() => play(name, atScale, liveRate)); },
                                        // A bench laid out as the main panel, for comparisons.
                                        panelBench: () => { const b = newBench(null); layOutPanel(b, 0, scale); return b.id; } });
     // performance.now() counts from the start of the navigation.
@@ -494,7 +498,7 @@
     $('customScale').addEventListener('change', () => { chooseScale('custom'); guarded(layOut); });
     $('overlay').addEventListener('change', () => drawOverlay());
     $('lights').addEventListener('change', () => guarded(() => { setVariable(10, $('lights').checked ? 1 : 0); draw(); }));
-    $('play').addEventListener('click', () => guarded(play));
+    $('play').addEventListener('click', () => guarded(() => play()));
     $('pause').addEventListener('click', () => { stopTimer(); });
     $('step').addEventListener('click', () => guarded(() => { stopTimer(); if (!flightStep()) startLive(); }));
     $('live').addEventListener('change', () => { if (!flight) startLive(); });
@@ -528,7 +532,7 @@
     info: () => core.json('web_info', main.id),
     scenario: (name) => core.json('web_scenario', core.bytes(files[name]), core.str(name)),
     flightStep: () => flightStep(),
-    startFlight: () => { startFlight(); },
+    startFlight: (name, atScale) => { startFlight(name, atScale); },
     // SHA-256 of the last frame's RGBA bytes, hexadecimal.
     digest: async () => {
       if (main.image.data.byteLength === 0) drawBench(main); // the memory has grown since

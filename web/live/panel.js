@@ -68,12 +68,14 @@
     const state = element('span', { id: 'liveState', textContent: 'off' });
     const record = element('button', { id: 'liveRecord', textContent: 'Record', disabled: true });
     const save = element('a', { id: 'liveSave', hidden: true, textContent: 'save the recording' });
+    const replayFile = element('input', { id: 'liveReplayFile', type: 'file', accept: '.txt,text/plain' });
     const error = element('div', { id: 'liveError', role: 'alert', hidden: true });
     const mapping = element('textarea', { id: 'liveMapping', rows: 14, cols: 100, spellcheck: false, value: shipped });
     const mappingFile = element('input', { id: 'liveMappingFile', type: 'file', accept: '.map,.txt,text/plain' });
     const notes = element('ul', { id: 'liveNotes' });
     box.append(
-      element('div', { className: 'bar' }, 'FlightGear ', address, connect, ' ', state, ' ', record, ' ', save),
+      element('div', { className: 'bar' }, 'FlightGear ', address, connect, ' ', state, ' ', record, ' ', save,
+              element('label', { className: 'file' }, 'Replay a recording… ', replayFile)),
       error,
       element('details', {}, element('summary', { textContent: 'Mapping file (c172p)' }),
               element('label', { className: 'file' }, 'Mapping file… ', mappingFile), element('br'), mapping),
@@ -173,6 +175,16 @@
 
     connect.addEventListener('click', () => (link ? stop() : start()));
     record.addEventListener('click', () => (recorder ? stopRecording() : startRecording()));
+    // A recording replayed on the page, at the scale its header names.
+    const replayName = 'live/replay.txt';
+    function replay(text) {
+      const m = /--scale ([0-9.]+)/.exec(text.split('\n').slice(0, 8).join('\n'));
+      page.replay(replayName, new TextEncoder().encode(text), m ? m[1] : '1');
+    }
+    replayFile.addEventListener('change', async () => {
+      const f = replayFile.files[0];
+      if (f) replay(await f.text());
+    });
     mappingFile.addEventListener('change', async () => {
       const f = mappingFile.files[0];
       if (f) mapping.value = await f.text();
@@ -228,6 +240,11 @@
       },
       error: () => (error.hidden ? '' : error.textContent),
       variables: () => page.variables(),
+      replay,
+      replayName,
+      // The frames of a scenario as the bench core reads it.
+      scenarioFrames: (text) => page.core().json('web_scenario', page.core().bytes(new TextEncoder().encode(text)), page.core().str('scenario.txt'))
+        .filter((e) => ['frame', 'hold', 'ramp'].includes(e.kind)).reduce((n, e) => n + e.count, 0),
       updates: () => updates,
       // What the main panel's moving elements show (web_elements).
       elements: () => page.core().json('web_elements', page.main()),

@@ -195,7 +195,14 @@ try {
     await sleep(2000);
     check(Number(tap.value('/controls/engines/engine[0]/magnetos')) === 3, 'a click up: both magnetos again');
     await compare('after our controls');
-    await page.screenshot({ path: out });
+    // The panel following FlightGear, with the link's bar and notes.
+    const shown = await page.evaluate(() => {
+      const r = (id) => document.getElementById(id).getBoundingClientRect();
+      const bar = r('liveLink'), canvas = r('canvasBox');
+      return { x: 0, y: Math.max(0, bar.top - 6), width: Math.ceil(Math.max(canvas.right, 720) + 10),
+               height: Math.ceil(canvas.bottom - bar.top + 14) };
+    });
+    await page.screenshot({ path: out, clip: shown });
     await flight;
     const cpuShare = (cpu1.TaskDuration - cpu0.TaskDuration) / (span - 0);
     console.log(`figures: latency from a property set to our needle ${latencies.join(', ')} ms (median ${latencies[2]}); ` +

@@ -215,8 +215,20 @@ try {
     if (existsSync(file) && createHash('sha256').update(decodePng(readFileSync(file)).pixels).digest('hex') === rec.digests[k]) ++same;
   }
   check(rec.frames > 40 && same === rec.frames, `the recording replayed by gauge-bench: ${same} of ${rec.frames} frames byte for byte`);
+  // The same recording replayed on the page, frame by frame.
+  await live((t) => { const l = window.panelPage.live(); l.replay(t); window.panelPage.pause(); window.panelPage.startFlight(l.replayName, '1'); }, rec.text);
+  let replayed = 0;
+  for (let k = 0; k < rec.frames; ++k) {
+    await live(() => window.panelPage.flightStep());
+    if ((await live(() => window.panelPage.digest())) === rec.digests[k]) ++replayed;
+  }
+  check(replayed === rec.frames, `the recording replayed on the page: ${replayed} of ${rec.frames} frames byte for byte`);
   check(/^press \d+ \d+$/m.test(rec.text) && /# key event 0x10063/.test(rec.text), 'the recording holds the click and its key event');
-  console.log(`live link: ${elements} moving elements compared, ${rec.frames} recorded frames replayed by the bench`);
+  // The recording of the real flight is a scenario the bench core takes.
+  const flightScenario = readFileSync(join(source, 'tests/live/c172p-flight.txt'), 'utf8');
+  const flightFrames = await live((t) => window.panelPage.live().scenarioFrames(t), flightScenario);
+  check(flightFrames === 3752, `tests/live/c172p-flight.txt: a scenario of ${flightFrames} frames`);
+  console.log(`live link: ${elements} moving elements compared, ${rec.frames} recorded frames replayed by the bench and the page`);
 } finally {
   if (errors.length) check(false, `no page error: ${errors.slice(0, 3).join(' | ')}`);
   await chromium.close();
