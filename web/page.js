@@ -483,6 +483,7 @@
     if (window.LivePanel)
       live = window.LivePanel.attach({ files: () => files, variables: () => variables, setVariable, scale: () => scale,
                                        restart: () => guarded(restart), core: () => core, main: () => main.id,
+                                       panelName: () => panelName,
                                        // A recording replayed on the page, as the preview flight.
                                        replay: (name, bytes, atScale) => { files[name] = bytes; guarded(() => play(name, atScale, liveRate)); },
                                        // A bench laid out as the main panel, for comparisons.

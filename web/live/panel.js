@@ -29,7 +29,7 @@
         '# A live session recorded by the page: the values fed to the gauges at each',
         '# update, after interpolation, the pointer on the panel, and (as comments)',
         '# the key events sent, one frame per update. Replay it with',
-        `#   gauge-bench run <this file> --panel package/panel.cfg --scale ${note.scale}`,
+        `#   gauge-bench run <this file> --panel ${note.panel} --scale ${note.scale}`,
         `# ${note.what}`,
       ];
       this.kept = new Map();
@@ -136,8 +136,9 @@
 
     function startRecording(options = {}) {
       page.restart(); // the modules fresh, as the bench starts them
-      recorder = new Recorder(names, { scale: page.scale(), what: `from ${address.value.trim()}, ${new Date().toISOString()}`,
-                                       digests: !!options.digests });
+      // The address stays out of it: it is used for the link alone.
+      recorder = new Recorder(names, { scale: page.scale(), panel: page.panelName() === 'panel.cfg' ? 'package/panel.cfg' : page.panelName(),
+                                       what: `recorded ${new Date().toISOString()}`, digests: !!options.digests });
       record.textContent = 'Stop recording';
       save.hidden = true;
     }
