@@ -229,6 +229,7 @@
       connect: (where, text) => { if (where) address.value = where; if (text !== undefined) mapping.value = text; if (link) stop(); return start(); },
       disconnect: stop,
       status: () => (link ? link.status() : { state: 'off' }),
+      inWorker: () => !!(link && link.worker),
       sent: () => (link ? link.sent.slice() : []),
       startRecording,
       stopRecording: async () => {

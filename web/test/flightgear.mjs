@@ -199,7 +199,7 @@ try {
     const shown = await page.evaluate(() => {
       const r = (id) => document.getElementById(id).getBoundingClientRect();
       const bar = r('liveLink'), canvas = r('canvasBox');
-      return { x: 0, y: Math.max(0, bar.top - 6), width: Math.ceil(Math.max(canvas.right, 720) + 10),
+      return { x: 0, y: Math.max(0, bar.top - 6), width: Math.ceil(Math.max(canvas.right, 1000) + 10),
                height: Math.ceil(canvas.bottom - bar.top + 14) };
     });
     await page.screenshot({ path: out, clip: shown });

@@ -98,6 +98,7 @@ try {
   // Connects and shows the recording on every gauge.
   check(await live((a, t) => window.panelPage.live().connect(a, t), address, shipped), 'Connect');
   check(await waitState('live', 5000), 'live within 5 s');
+  check(await live(() => window.panelPage.live().inWorker()), 'the socket is in a worker');
   check(standIn.received.filter((c) => c.command === 'addListener').length === mapping.properties.size, 'a listener per mapped property');
   await sleep(2000);
   standIn.hold(); // the flight stands still, so every needle comes to rest
@@ -223,6 +224,20 @@ try {
     if ((await live(() => window.panelPage.digest())) === rec.digests[k]) ++replayed;
   }
   check(replayed === rec.frames, `the recording replayed on the page: ${replayed} of ${rec.frames} frames byte for byte`);
+  // Interpolated: a changing value is new at nearly every update, not at
+  // the feed's 15 a second of the page's 18.
+  let framesSeen = 0, fresh = 0, altitudeSet = false;
+  for (const line of rec.text.split('\n')) {
+    if (line.startsWith('set altitude ')) altitudeSet = true;
+    const f = /^frame(?: (\d+))?$/.exec(line);
+    if (!f) continue;
+    const count = f[1] ? +f[1] : 1;
+    framesSeen += count;
+    if (altitudeSet) ++fresh;
+    altitudeSet = false;
+  }
+  check(framesSeen === rec.frames && fresh > 0.95 * rec.frames,
+        `the altitude interpolated: a new value in ${fresh} of ${rec.frames} recorded updates`);
   check(/^press \d+ \d+$/m.test(rec.text) && /# key event 0x10063/.test(rec.text), 'the recording holds the click and its key event');
   // The recording of the real flight is a scenario the bench core takes.
   const flightScenario = readFileSync(join(source, 'tests/live/c172p-flight.txt'), 'utf8');
