@@ -1,5 +1,26 @@
 // Helpers of the live link's browser checks (web/test/live.mjs against the
 // stand-in, web/test/flightgear.mjs against FlightGear).
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
+
+// The system's Firefox (Debian's firefox-esr, or $FIREFOX), headless, with a
+// fresh profile, driven by puppeteer-core over WebDriver BiDi.
+export async function launchFirefox() {
+  const profile = mkdtempSync(join(tmpdir(), 'panel-page-firefox-'));
+  const browser = await puppeteer.launch({ browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+                                           headless: true, userDataDir: profile,
+                                           defaultViewport: { width: 1900, height: 1100 } });
+  return { browser, profile, close: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); } };
+}
+
+export const launchers = { chromium: launchChromium, firefox: launchFirefox };
+
+// The browsers' own console lines for a refused connection, expected while
+// the link reconnects.
+export const refusedConnection = /^WebSocket connection to .* failed|can.t establish a connection to the server at ws:/;
 
 const needle = 1, slider = 3, icon = 4, sprite = 6;
 

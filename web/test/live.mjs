@@ -14,24 +14,23 @@
 //     frames byte for byte;
 //   - a mapping file with an error is refused naming its line.
 //
-//   node web/test/live.mjs <page folder> <native build> <work folder>
+//   node web/test/live.mjs <page folder> <native build> <work folder> [chromium|firefox]
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { createRequire } from 'node:module';
-import { launchChromium } from './chromium.mjs';
 import { decodePng } from './png.mjs';
 import { StandIn, readFixture } from './flightgear-standin.mjs';
-import { compareElements, gaugeArea, dragOn } from './live-checks.mjs';
+import { compareElements, gaugeArea, dragOn, launchers, refusedConnection } from './live-checks.mjs';
 
 const require = createRequire(import.meta.url);
 const { parseMapping, toVariable, canonical } = require('../live/mapping.js');
 
-const [pageDir, nativeBuild, work] = process.argv.slice(2);
-if (!work) {
-  console.error('usage: node web/test/live.mjs <page folder> <native build> <work folder>');
+const [pageDir, nativeBuild, work, browserName = 'chromium'] = process.argv.slice(2);
+if (!work || !launchers[browserName]) {
+  console.error('usage: node web/test/live.mjs <page folder> <native build> <work folder> [chromium|firefox]');
   process.exit(2);
 }
 const source = resolve(new URL('../..', import.meta.url).pathname);
@@ -47,13 +46,14 @@ const standIn = new StandIn(fixture);
 const port = await standIn.start(30000); // from 30 s in: on the takeoff roll
 const address = `127.0.0.1:${port}`;
 
-const chromium = await launchChromium();
-const page = await chromium.browser.newPage();
+const launched = await launchers[browserName]();
+const page = await launched.browser.newPage();
 const errors = [];
-page.on('pageerror', (e) => errors.push(e.message));
 // The browser's own line for each refused connection while reconnecting is
-// expected; anything else is an error of the page.
-page.on('console', (m) => { if (m.type() === 'error' && !/^WebSocket connection to .* failed/.test(m.text())) errors.push(m.text()); });
+// expected (Firefox reports it as an error of the page); anything else is
+// an error of the page.
+page.on('pageerror', (e) => { if (!refusedConnection.test(e.message)) errors.push(e.message); });
+page.on('console', (m) => { if (m.type() === 'error' && !refusedConnection.test(m.text())) errors.push(m.text()); });
 await page.goto(pathToFileURL(join(resolve(pageDir), 'index.html')).href);
 await page.waitForSelector('body[data-ready="1"]');
 const live = (f, ...args) => page.evaluate(f, ...args);
@@ -205,7 +205,7 @@ try {
   await sleep(1500);
   const rec = await live(() => window.panelPage.live().stopRecording());
   mkdirSync(work, { recursive: true });
-  const recording = join(work, 'live-session.txt'), frames = join(work, 'live-frames');
+  const recording = join(work, `live-session-${browserName}.txt`), frames = join(work, `live-frames-${browserName}`);
   writeFileSync(recording, rec.text);
   rmSync(frames, { recursive: true, force: true });
   execFileSync(join(nativeBuild, 'bench/gauge-bench'), ['--gauges', join(nativeBuild, 'gauges'), '--quiet', 'run', recording,
@@ -246,11 +246,11 @@ try {
   console.log(`live link: ${elements} moving elements compared, ${rec.frames} recorded frames replayed by the bench and the page`);
 } finally {
   if (errors.length) check(false, `no page error: ${errors.slice(0, 3).join(' | ')}`);
-  await chromium.close();
+  await launched.close();
   await standIn.stop().catch(() => {});
 }
 if (failures) {
-  console.log(`${failures} live link check(s) failed`);
+  console.log(`${failures} live link check(s) failed in ${browserName}`);
   process.exit(1);
 }
-console.log('live link checks passed');
+console.log(`live link checks passed in ${browserName}`);
