@@ -128,7 +128,7 @@ try {
     console.log(`${out}.messages: ${tap.log.length} messages; ${out}.txt: ${r.frames} frames over ${flown.seconds.toFixed(0)} s`);
   } else {
     const t0 = Date.now();
-    const flight = fly(sim, { telnetPort: +telnet, log: (l) => console.log(`  ${l}`), length: 75 });
+    const flight = fly(sim, { telnetPort: +telnet, log: (l) => console.log(`  ${l}`), length: 105 });
     const rpm = () => Number(tap.value('/engines/engine[0]/rpm'));
     const meanRpm = async (ms) => {
       let sum = 0, n = 0;
@@ -194,6 +194,29 @@ try {
     await page.mouse.click(up.x, up.y);
     await sleep(2000);
     check(Number(tap.value('/controls/engines/engine[0]/magnetos')) === 3, 'a click up: both magnetos again');
+    // Our carburettor heat switch, on and off again.
+    const cold = await meanRpm(1500);
+    const warm = await gaugeArea(page, 'Intake.Warm');
+    await page.mouse.click(warm.x, warm.y);
+    await sleep(3000);
+    const heated = await meanRpm(1500);
+    check(tap.value('/controls/anti-ice/engine[0]/carb-heat') === true && heated < cold - 20,
+          `a click on our carburettor heat switch: FlightGear's carburettor heat on, rpm ${cold.toFixed(0)} -> ${heated.toFixed(0)}`);
+    await page.mouse.click(warm.x, warm.y);
+    await sleep(2000);
+    check(tap.value('/controls/anti-ice/engine[0]/carb-heat') === false, 'a click again: carburettor heat off');
+    // Our altimeter knob, a step up for each event it sends (a held area
+    // repeats its event at every update the button is down).
+    const setting = Number(tap.value('/instrumentation/altimeter/setting-inhg'));
+    const knob = await gaugeArea(page, 'ORV_BaroHeight', { key: 0x1015B });
+    const steps = async () => (await page.evaluate(() => window.panelPage.fullLog())).split('key event 0x1015B').length - 1;
+    const steps0 = await steps();
+    await page.mouse.click(knob.x, knob.y);
+    await sleep(2000);
+    const stepped = (await steps()) - steps0;
+    const turned = Number(tap.value('/instrumentation/altimeter/setting-inhg'));
+    check(stepped >= 1 && Math.abs(turned - (setting + stepped / 25.4)) < 1e-5,
+          `a click on our altimeter knob: FlightGear's setting ${setting.toFixed(3)} -> ${turned.toFixed(3)} inHg (${stepped} step)`);
     await compare('after our controls');
     // The panel following FlightGear, with the link's bar and notes.
     const shown = await page.evaluate(() => {
