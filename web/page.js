@@ -30,6 +30,7 @@
   let pointerDown = false;
   let flight = null;      // the core's player of the preview flight: its number
   let timer = null;
+  let live = null;        // the live link to a simulator (web/live/panel.js)
 
   const rgba = (r, g, b) => (r | g << 8 | b << 16 | 255 << 24) >>> 0;
 
@@ -74,12 +75,14 @@
   function layOut() {
     const kept = values();
     retire();
-    // A flight under way plays on the bench that goes: it stops.
+    // A flight under way plays on the bench that goes: it stops, and a
+    // panel that was flying goes on live.
     if (flight) {
+      const flying = timer !== null;
       flight = null;
       stopTimer();
       $('flightPosition').textContent = 'The flight stopped: the panel was laid out afresh.';
-      startLive();
+      if (flying) startLive();
     }
     for (const b of [main, win57]) if (b) core.x.web_bench_delete(b.id);
     main = newBench($('panel'));
@@ -238,7 +241,10 @@
       if (!b) continue;
       b.logFrom = core.call('web_log', b.id, b.logFrom || 0);
       for (const line of core.text().split('\n'))
-        if (/key event|panel window/.test(line)) fresh.push(numbered(b === main ? line : 'window 57: ' + line));
+        if (/key event|panel window/.test(line)) {
+          fresh.push(numbered(b === main ? line : 'window 57: ' + line));
+          if (live && b === main) live.logLine(line);
+        }
     }
     if (!fresh.length) return;
     logLines.push(...fresh);
@@ -441,6 +447,7 @@
       pressedAt = e.timeStamp;
       const [x, y] = pointOf(e, canvas);
       core.x.web_press(bench().id, x, y);
+      if (live && which === 'main') live.pointer('press', x, y);
       pointerDown = bench();
       infoStale = true;
       draw();
@@ -450,6 +457,7 @@
       const [x, y] = pointOf(e, canvas);
       if (pointerDown === bench() && e.pointerId === activePointer) {
         core.x.web_move(bench().id, x, y);
+        if (live && which === 'main') live.pointer('move', x, y);
         if (!timer) draw();
       }
       canvas.style.cursor = cursors[core.x.web_cursor(bench().id, x, y)] || 'default';
@@ -461,6 +469,7 @@
       activePointer = null;
       if (pointerDown !== bench()) return;
       core.x.web_release(bench().id);
+      if (live && which === 'main') live.pointer('release');
       pointerDown = false;
       draw();
       if (relayoutWaiting) fitAgain();
@@ -478,7 +487,12 @@
   function startLive() {
     stopTimer();
     if (!$('live').checked) return;
-    timer = setInterval(() => guarded(() => { update(); draw(); }), 1000 / liveRate);
+    timer = setInterval(() => guarded(() => {
+      if (live) live.beforeUpdate();
+      update();
+      draw();
+      if (live) live.afterUpdate(main.image);
+    }), 1000 / liveRate);
   }
 
   // The preview flight, played by the bench's own player in the core: each
@@ -500,7 +514,9 @@
   // The preview flight is made for the sample panel at 2x: it plays on the
   // sample panel on show, started afresh (cold and dark) at the scale on
   // show, its pointer's points moved with the scale. On any other view the
-  // page says why it does not.
+  // page says why it does not. A scenario of the page's files made at a
+  // scale of its own (a live session recorded) is replayed on the sample
+  // panel at that scale on the screen's pixels, the pixels it was made at.
   const flightMadeAt = 2;
   function flightRefused() {
     if (view.kind === 'panel' && isSample()) return '';
@@ -509,19 +525,27 @@
            (isSample() ? 'show the panel (Show) to play it.' : 'open the page afresh for the sample panel to play it.');
   }
 
-  function startFlight() {
+  function startFlight(name = 'preview-flight.txt', atScale = null) {
     stopTimer();
+    if (flight) core.x.web_player_delete(flight);
+    flight = null;
+    if (atScale !== null) {
+      view = { kind: 'panel' };
+      samplePanel();
+      $('view').value = 'panel';
+      chooseScale(String(+atScale / ratio));
+    }
     restart();
-    flight = core.call('web_player_new', main.id, core.bytes(files['preview-flight.txt']), core.str('preview-flight.txt'),
-                       deviceScale() / flightMadeAt);
+    flight = core.call('web_player_new', main.id, core.bytes(files[name]), core.str(name),
+                       deviceScale() / (atScale !== null ? +atScale : flightMadeAt));
   }
 
-  function play() {
-    const refused = flightRefused();
+  function play(name, atScale, rate = flightRate) {
+    const refused = name ? '' : flightRefused();
     if (refused) { $('flightPosition').textContent = refused; return; }
     stopTimer();
-    if (!flight) startFlight();
-    timer = setInterval(() => guarded(() => { if (!flightStep()) { stopTimer(); startLive(); } }), 1000 / flightRate);
+    if (!flight || name) startFlight(name, atScale);
+    timer = setInterval(() => guarded(() => { if (!flightStep()) { stopTimer(); startLive(); } }), 1000 / rate);
   }
 
   // Step: the next frame of the preview flight while one is under way (it
@@ -716,6 +740,14 @@
     // The first fit was from the sample panel's size at scale 1 guessed; now
     // from the panel laid out.
     if (scaleChoice === 'fit') fitAgain();
+    if (window.LivePanel)
+      live = window.LivePanel.attach({ files: () => files, variables: () => variables, setVariable, scale: () => deviceScale(),
+                                       restart: () => guarded(restart), core: () => core, main: () => main.id,
+                                       panelName: () => panelName,
+                                       // A recording replayed on the page, as the preview flight.
+                                       replay: (name, bytes, atScale) => { files[name] = bytes; guarded(() => play(name, atScale, liveRate)); },
+                                       // A bench laid out as the main panel, for comparisons.
+                                       panelBench: () => { const b = newBench(null); layOutPanel(b, 0, deviceScale()); return b.id; } });
     // performance.now() counts from the start of the navigation.
     window.panelPage.firstFrameAt = performance.now();
     window.panelPage.firstFrameMs = performance.now() - opened;
@@ -736,7 +768,7 @@
     });
     $('overlay').addEventListener('change', () => drawOverlay());
     $('lights').addEventListener('change', () => guarded(() => { setVariable(10, $('lights').checked ? 1 : 0); draw(); }));
-    $('play').addEventListener('click', () => guarded(play));
+    $('play').addEventListener('click', () => guarded(() => play()));
     $('pause').addEventListener('click', () => { stopTimer(); });
     $('step').addEventListener('click', () => guarded(step));
     $('live').addEventListener('change', () => { if (!flight) startLive(); });
@@ -777,7 +809,7 @@
     info: () => core.json('web_info', main.id),
     scenario: (name) => core.json('web_scenario', core.bytes(files[name]), core.str(name)),
     flightStep: () => flightStep(),
-    startFlight: () => { startFlight(); },
+    startFlight: (name, atScale) => { startFlight(name, atScale); },
     // SHA-256 of the last frame's RGBA bytes, hexadecimal.
     digest: async () => {
       if (main.image.data.byteLength === 0) drawBench(main); // the memory has grown since
@@ -822,6 +854,7 @@
       }
       return performance.now() - t0;
     },
+    live: () => live,
     firstFrameMs: 0,
   };
 
