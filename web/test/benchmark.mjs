@@ -105,10 +105,11 @@ try {
   await close();
 }
 let disk = 0, gzipped = 0;
-for (const f of readdirSync(pageDir)) {
-  const bytes = readFileSync(join(pageDir, f));
-  disk += statSync(join(pageDir, f)).size;
-  gzipped += gzipSync(bytes, { level: 9 }).length;
+for (const f of readdirSync(pageDir, { recursive: true })) {
+  const path = join(pageDir, f);
+  if (!statSync(path).isFile()) continue;
+  disk += statSync(path).size;
+  gzipped += gzipSync(readFileSync(path), { level: 9 }).length;
 }
 rows.push(['Page on disk (dist/web)', `${(disk / 1024).toFixed(0)} KiB`, `${disk.toLocaleString('en')} bytes`, '< 2.5 MB']);
 rows.push(['Page gzip-compressed, file by file', `${(gzipped / 1024).toFixed(0)} KiB`, `${gzipped.toLocaleString('en')} bytes`, '< 600 KB']);

@@ -369,7 +369,10 @@ async function controlsDoWhatTheySay(page) {
 // pointer; at an exact scale; one window of the panel file.
 async function panelOnly(page) {
   await open(page, '#view=panel', { width: 1024, height: 768, deviceScaleFactor: 1 });
-  const seen = await page.evaluate(() => ({ controls: [...document.querySelectorAll('header, aside, .bar')].some((e) => e.getClientRects().length),
+  // Nothing but the panel's area takes room: no header, bar, link or column.
+  const seen = await page.evaluate(() => ({ controls: [...document.querySelectorAll('#stage > *, main > *, body > *')]
+                                                .filter((e) => !['stage', 'panelArea'].includes(e.id) && e.tagName !== 'MAIN' && e.tagName !== 'SCRIPT')
+                                                .some((e) => e.getClientRects().length),
                                              size: window.panelPage.size(), updates: window.panelPage.updates() }));
   check(!seen.controls, 'the panel-only view shows no controls');
   check(seen.size[0] >= 1000 && seen.size[0] <= 1024, `the panel-only view fits the panel to the window (${seen.size})`);
