@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "at_rest.h"
 #include "format.h"
 #include "inspect.h"
 
@@ -237,23 +238,11 @@ void hotSpots(const ModuleReport& report, const Gauge& g, const PeImage& pe, con
 
     const double ox = margin - left * scale, oy = header + margin - top * scale;
     checker(cr, ox, oy, faceWidth, faceHeight, 8);
-    // The face at rest: the background, then every element that stands still
-    // where it is declared (images, icons in state 0, sliders at axis value 0),
-    // in drawing order. Needles, sprites and text need the host's drawing and
-    // are left out.
-    std::vector<std::pair<uint32_t, Point>> still;
-    auto collect = [&](auto&& self, const Element& e, uint32_t depth) -> void {
-        if ((e.kind == 0 || e.kind == 3 || e.kind == 4) && (e.imageFlags & 0x40000000u) == 0 && still.size() < 64)
-            still.push_back({e.bitmapId, e.position});
-        for (const Element& c : e.children) {
-            if (depth < 32) self(self, c, depth + 1);
-        }
-    };
-    if (g.root) collect(collect, *g.root, 0);
+    // The face at rest (at_rest.h), bitmap by bitmap at the picture's scale.
     cairo_save(cr);
     cairo_rectangle(cr, ox, oy, faceWidth, faceHeight);
     cairo_clip(cr);
-    for (const auto& [id, at] : still) {
+    for (const auto& [id, at] : stillBitmaps(g)) {
         std::string unused;
         std::optional<Picture> p = bitmapPicture(pe, id, unused);
         if (!p) continue;

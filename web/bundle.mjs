@@ -44,6 +44,10 @@ mkdirSync(out, { recursive: true });
 writeFileSync(join(out, 'assets.js'), `window.GAUGE_ASSETS = "${packed.toString('base64')}";\n`);
 for (const f of ['page.js', 'core.js', 'page.css', 'serve.mjs'])
   if (existsSync(join(web, f))) copyFileSync(join(web, f), join(out, f));
+// The panel studio's scripts and style.
+mkdirSync(join(out, 'studio'), { recursive: true });
+for (const f of ['folder.js', 'model.js', 'diff.js', 'studio.js', 'studio.css'])
+  copyFileSync(join(web, 'studio', f), join(out, 'studio', f));
 // The page's title shows the package's version, written once in VERSION.
 const version = readFileSync(join(source, 'VERSION'), 'utf8').trim();
 writeFileSync(join(out, 'index.html'), readFileSync(join(web, 'index.html'), 'utf8').replaceAll('@VERSION@', version));

@@ -488,10 +488,13 @@
     document.addEventListener('drop', (e) => {
       e.preventDefault();
       document.body.classList.remove('dragging');
+      // A folder or a zip of one goes to the panel studio (studio/studio.js).
+      if (window.GaugeStudio && window.GaugeStudio.takesDrop(e.dataTransfer)) return;
       const f = e.dataTransfer.files[0];
       if (f) loadPanelFile(f);
     });
     window.addEventListener('resize', () => { if (scaleChoice === 'fit') { chooseScale('fit'); guarded(layOut); } });
+    if (window.GaugeStudio) window.GaugeStudio.attach({ compiled, files, pause: stopTimer });
     if (!/[?&]paused\b/.test(location.search)) startLive();
     document.body.dataset.ready = '1';
   }
