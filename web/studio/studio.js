@@ -28,6 +28,8 @@
   let cache = new Map();  // 'module!gauge@WxH' -> canvas | {error}
   let state = null;       // what is open
   let dragToken = 0;
+  let opening = false;    // a folder is being read
+  let drawnAs = {};       // key -> 'live' | 'face' | 'box', as the window was last drawn
 
   const $ = (id) => document.getElementById(id);
   const el = (tag, props = {}, ...children) => {
@@ -191,6 +193,14 @@
 
   // Opens what a folder input, a drop or a zip gave: entries {path, size, read}.
   async function open(entries, refused = []) {
+    opening = true;
+    try {
+      return await openEntries(entries, refused);
+    } finally {
+      opening = false;
+    }
+  }
+  async function openEntries(entries, refused) {
     const t0 = performance.now();
     const folder = await Folder.readPanelFolder(entries, refused);
     show();
@@ -325,8 +335,13 @@
       const f = foreignFace(g.module, g.gauge);
       if (f.canvas) drawn = f.canvas; else why = f.why;
     }
+    drawnAs[g.key] = drawn ? (ours(g.module) ? 'live' : 'face') : 'box';
     if (drawn) {
+      // Faces at rest keep their pixels square when enlarged, as the
+      // inspector's pictures show them; ours are drawn at the size shown.
+      ctx.imageSmoothingEnabled = ours(g.module);
       ctx.drawImage(drawn, x, y, width, height);
+      ctx.imageSmoothingEnabled = true;
       if (!ours(g.module)) label(ctx, `${g.module}!${g.gauge}`, x, y + height, width, '#e0c060');
     } else {
       ctx.fillStyle = 'rgba(70,80,77,0.85)';
@@ -383,6 +398,7 @@
       }
     }
     let chosen = null;
+    drawnAs = {};
     for (const g of w.gauges) {
       const r = drawGaugeAt(ctx, w, g, z, dpr);
       if (g.key === state.selected) chosen = r;
@@ -715,6 +731,7 @@
     const folderOrZip = entries.some((e) => e && e.isDirectory) ||
       Array.from(transfer.files || []).some((f) => /\.zip$/i.test(f.name));
     if (!folderOrZip) return false;
+    opening = true;
     const refused = [];
     const zip = Array.from(transfer.files || []).find((f) => /\.zip$/i.test(f.name));
     (entries.some((e) => e && e.isDirectory) ? Folder.dropEntries(items, refused) : openZipEntries(zip, refused))
@@ -781,6 +798,19 @@
     messages: () => Array.from($('studioMessages').children, (d) => d.textContent),
     rewrite: () => rewrite(),
     openedMs: () => state.openedMs,
+    opening: () => opening,
     draw: () => render(),
+    // How each gauge of a window is drawn: live, by its face, or as a box.
+    drawnAs: (section) => {
+      state.section = section;
+      $('studioView').value = 'window';
+      render();
+      return { ...drawnAs };
+    },
+    // The canvas's RGBA at a point in the window's units.
+    pixel: (x, y) => {
+      const w = currentWindow(), z = zoomOf(w), dpr = window.devicePixelRatio || 1;
+      return Array.from($('studioCanvas').getContext('2d').getImageData(Math.floor(x * z * dpr), Math.floor(y * z * dpr), 1, 1).data);
+    },
   };
 })();
