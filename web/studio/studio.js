@@ -522,6 +522,14 @@
 
   let drag = null; // {kind: 'move' | 'resize' | 'add', ...}
 
+  // From a press on, the element gets the pointer's moves and release, also
+  // off it; a pointer the browser no longer tracks is not captured.
+  function capture(target, e) {
+    try {
+      target.setPointerCapture(e.pointerId);
+    } catch (_) { /* the pointer is gone already */ }
+  }
+
   function wireCanvas() {
     const c = $('studioCanvas');
     c.addEventListener('pointerdown', (e) => {
@@ -542,7 +550,7 @@
       const w = currentWindow();
       const at = unitsAt(e);
       e.preventDefault();
-      c.setPointerCapture(e.pointerId);
+      capture(c, e);
       if (state.selected) {
         const b = state.studio.box(w.section, state.selected);
         const hit = Object.entries(handles({ x: b.x * at.z, y: b.y * at.z, width: b.width * at.z, height: b.height * at.z }))
@@ -590,7 +598,7 @@
       item.addEventListener('pointerdown', (e) => {
         if (!state || (e.button !== 0 && e.pointerType === 'mouse')) return;
         e.preventDefault();
-        item.setPointerCapture(e.pointerId);
+        capture(item, e);
         const ghost = el('div', { className: 'studioGhost', textContent: `${module}!${gauge}` });
         document.body.append(ghost);
         drag = { kind: 'add', module, gauge, ghost };

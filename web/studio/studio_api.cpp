@@ -66,7 +66,7 @@ std::string number(double v)
     return b;
 }
 
-std::string numberOrNull(int v) { return v > 0 ? std::to_string(v) : "null"; }
+std::string numberOrNull(const std::optional<int>& v) { return v ? std::to_string(*v) : "null"; }
 
 // The key of the entry on `line` of the section (the gauge line the reader read).
 std::string keyAt(const bench::IniFile& ini, const std::string& section, int line)
@@ -89,7 +89,8 @@ WEB_EXPORT(web_studio_text_size) int webStudioTextSize() { return int(text.size(
 // visible, windowSize:[w,h]|null, windowPos:[x,y]|null, sizeRatio,
 // color:[r,g,b]|null, backgrounds:[{screenWidth, file}], file
 // (the background chosen for a screen `screenWidth` pixels wide, "" none),
-// gauges:[{key, module, gauge, x, y, width|null, height|null, line}]}],
+// gauges:[{key, module, gauge, x, y, width|null, height|null, line}]}]
+// (null: not given; 0: no area),
 // warnings:[text]}; what the reader refuses comes back with its line.
 WEB_EXPORT(web_studio_panel) int webStudioPanel(const char* cfg, int cfgLength, const char* name, int nameLength,
                                                 int screenWidth)
