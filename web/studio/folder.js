@@ -212,13 +212,38 @@
     return out;
   }
 
+  // Entries of a folder opened with write access (showDirectoryPicker), each
+  // with its folder's handle, walked to the same bounds as a drop.
+  async function handleEntries(dir, refused, bounds = limits) {
+    const out = [];
+    let capped = false;
+    async function walk(handle, path, depth) {
+      for await (const [name, child] of handle.entries()) {
+        if (out.length >= bounds.entries) { capped = true; return; }
+        const at = path ? `${path}/${name}` : name;
+        if (child.kind === 'file') {
+          const file = await child.getFile();
+          out.push({ path: at, size: file.size, folder: handle, read: async () => new Uint8Array(await file.arrayBuffer()) });
+        } else if (depth >= bounds.depth) {
+          refused.push(`${at}: folders deeper than ${bounds.depth} are not read`);
+        } else {
+          await walk(child, at, depth + 1);
+        }
+      }
+    }
+    await walk(dir, dir.name, 1);
+    if (capped) refused.push(`more than ${bounds.entries} files: the rest were not read`);
+    return out;
+  }
+
   // ---- the panel folder ---------------------------------------------------------
 
   // Picks the panel.cfg of the entries (the shallowest, one in a folder
   // named panel, then the first by name) and reads it with the bitmaps and module files in its folder,
   // within the bounds. Returns {folder, panel: {name, bytes} | null,
   // bitmaps: Map(lower-case name -> {name, bytes}), modules: Map(lower-case
-  // stem -> {name, bytes}), refused: [line], others: [panel.cfg paths]}.
+  // stem -> {name, bytes}), refused: [line], others: [panel.cfg paths]};
+  // the panel's `folder` is its folder's handle where it was opened with one.
   async function readPanelFolder(entries, refused = [], bounds = limits) {
     // Aircraft keep their panel in a folder named panel (panel.alt, panel.1
     // and the like are the other ones).
@@ -261,14 +286,14 @@
       }
       if (bytes.length > bound) { refused.push(`${name} was not read: more than the ${mib(bound)} read`); continue; }
       total += bytes.length;
-      if (kind === 'panel') result.panel = { name, bytes };
+      if (kind === 'panel') result.panel = { name, bytes, folder: e.folder || null };
       else if (kind === 'bitmap') result.bitmaps.set(name.toLowerCase(), { name, bytes });
       else result.modules.set(name.replace(/\.[^.]*$/, '').toLowerCase(), { name, bytes });
     }
     return result;
   }
 
-  const api = { limits, kindOf, crc32, zipEntries, fileListEntries, dropEntries, readPanelFolder, ZipError };
+  const api = { limits, kindOf, crc32, zipEntries, fileListEntries, dropEntries, handleEntries, readPanelFolder, ZipError };
   if (typeof module !== 'undefined' && module.exports) module.exports = api;
   else root.StudioFolder = api;
 })(this);

@@ -705,12 +705,38 @@
           textContent: `${l.kind === '+' ? '' : l.before}\t${l.kind === '-' ? '' : l.after}\t${l.kind} ${l.text}` })),
       ]) : [el('div', { textContent: 'No line changes.' })]));
       $('studioDownload').disabled = false;
+      $('studioIntoFolder').hidden = !state.folder.panel.folder;
       state.saved = saved.bytes;
     }
     dialog.hidden = false;
   }
 
-  // The only write is the download: the folder's own file is never touched.
+  // Into the folder it came from, where the browser lets the page write there
+  // (a folder opened with write access): the browser writes a temporary
+  // file beside it and puts it in the file's place when it is whole. A file
+  // changed on disk since it was opened is not written over.
+  async function saveIntoFolder() {
+    const folder = state.folder.panel.folder;
+    try {
+      const handle = await folder.getFileHandle(state.folder.panel.name);
+      const now = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+      if (now.length !== state.original.length || now.some((b, k) => b !== state.original[k]))
+        throw new Error(`${state.folder.panel.name} has changed on disk since it was opened; it was left as it is`);
+      const out = await handle.createWritable({ keepExistingData: false });
+      await out.write(state.saved);
+      await out.close();
+      state.original = state.saved;
+      state.studio = new Model.Studio(state.studio.doc.windows, defaults);
+      state.studio.onChange(() => render());
+      message([`${state.folder.panel.name} saved into its folder`]);
+    } catch (e) {
+      message([`Not saved into the folder: ${e.message}`]);
+    }
+    $('studioReview').hidden = true;
+    render();
+  }
+
+  // The download writes nothing but the file the browser saves.
   function download() {
     const a = el('a', { href: URL.createObjectURL(new Blob([state.saved], { type: 'application/octet-stream' })), download: state.folder.panel.name });
     document.body.append(a);
@@ -785,6 +811,20 @@
     $('studioDelete').addEventListener('click', removeSelected);
     $('studioSave').addEventListener('click', review);
     $('studioDownload').addEventListener('click', download);
+    $('studioIntoFolder').addEventListener('click', saveIntoFolder);
+    if (window.showDirectoryPicker) {
+      $('studioWritable').hidden = false;
+      $('studioWritable').addEventListener('click', async () => {
+        let dir;
+        try {
+          dir = await window.showDirectoryPicker({ mode: 'readwrite' });
+        } catch (_) {
+          return; // the person chose nothing
+        }
+        const refused = [];
+        open(await Folder.handleEntries(dir, refused), refused);
+      });
+    }
     $('studioCancel').addEventListener('click', () => { $('studioReview').hidden = true; });
     document.addEventListener('keydown', onKey);
     wireCanvas();

@@ -102,3 +102,20 @@ test('no panel.cfg is said so', async () => {
   assert.equal(read.panel, null);
   assert.deepEqual(read.refused, ['no panel.cfg in what was opened']);
 });
+
+test('a folder opened with write access keeps the panel folder\'s handle', async () => {
+  const file = (bytes) => ({ kind: 'file', getFile: async () => new Blob([bytes]) });
+  const dir = (name, children) => ({
+    kind: 'directory', name,
+    async *entries() { for (const c of Object.entries(children)) yield c; },
+  });
+  const panel = dir('panel', { 'panel.cfg': file(text('[Window00]\n')), 'a.bmp': file(text('BM')) });
+  const root = dir('Plane', { panel, 'readme.txt': file(text('x')), deep: dir('deep', { deeper: dir('deeper', {}) }) });
+  const refused = [];
+  const entries = await folder.handleEntries(root, refused, { ...folder.limits, depth: 2 });
+  assert.deepEqual(entries.map((e) => e.path), ['Plane/panel/panel.cfg', 'Plane/panel/a.bmp', 'Plane/readme.txt']);
+  assert.deepEqual(refused, ['Plane/deep/deeper: folders deeper than 2 are not read']);
+  const read = await folder.readPanelFolder(entries, refused);
+  assert.equal(read.panel.folder, panel);
+  assert.deepEqual([...read.bitmaps.keys()], ['a.bmp']);
+});
