@@ -100,8 +100,13 @@ try {
     return { windows: s.studio.doc.windows.map((w) => [w.section, w.gauges.length]), messages: window.GaugeStudio.messages() };
   });
   check(same(opened.windows, [['Window00', 8], ['Window01', 2], ['Window02', 2], ['Vcockpit01', 3]]), `the windows: ${JSON.stringify(opened.windows)}`);
-  await page.select('#studioZoom', '1');
   await page.screenshot({ path: join(shots, 'studio-window.png') });
+  // The screen view: the visible windows placed on a 1280 x 1024 screen.
+  await page.select('#studioScreen', '1280x1024');
+  await page.select('#studioView', 'screen');
+  await page.screenshot({ path: join(shots, 'studio-screen.png') });
+  await page.select('#studioView', 'window');
+  await page.select('#studioZoom', '1');
 
   const canvas = await (await page.$('#studioCanvas')).boundingBox();
   const at = (x, y) => [canvas.x + x, canvas.y + y];

@@ -15,25 +15,24 @@ export function makeZip(entries) {
     const packed = e.packedBytes ? Buffer.from(e.packedBytes) : deflate ? deflateRawSync(bytes) : bytes;
     const crc = e.crc ?? folder.crc32(bytes);
     const size = e.size ?? bytes.length;
+    // The fields the local header and the directory entry share, from
+    // "version needed" to the name's length.
+    const shared = (buffer, at) => {
+      buffer.writeUInt16LE(20, at);
+      buffer.writeUInt16LE(0x800, at + 2);
+      buffer.writeUInt16LE(deflate ? 8 : 0, at + 4);
+      buffer.writeUInt32LE(crc, at + 10);
+      buffer.writeUInt32LE(packed.length, at + 14);
+      buffer.writeUInt32LE(size, at + 18);
+      buffer.writeUInt16LE(name.length, at + 22);
+    };
     const head = Buffer.alloc(30);
     head.writeUInt32LE(0x04034b50, 0);
-    head.writeUInt16LE(20, 4);
-    head.writeUInt16LE(0x800, 6);
-    head.writeUInt16LE(deflate ? 8 : 0, 8);
-    head.writeUInt32LE(crc, 14);
-    head.writeUInt32LE(packed.length, 18);
-    head.writeUInt32LE(size, 22);
-    head.writeUInt16LE(name.length, 26);
+    shared(head, 4);
     const dir = Buffer.alloc(46);
     dir.writeUInt32LE(0x02014b50, 0);
     dir.writeUInt16LE(20, 4);
-    dir.writeUInt16LE(20, 6);
-    dir.writeUInt16LE(0x800, 8);
-    dir.writeUInt16LE(deflate ? 8 : 0, 10);
-    dir.writeUInt32LE(crc, 16);
-    dir.writeUInt32LE(packed.length, 20);
-    dir.writeUInt32LE(size, 24);
-    dir.writeUInt16LE(name.length, 28);
+    shared(dir, 6);
     dir.writeUInt32LE(offset, 42);
     locals.push(head, name, packed);
     central.push(dir, name);
