@@ -229,7 +229,7 @@
     }));
     state = {
       folder, panel, refused, backdrops: new Map(), studio: new Model.Studio(windows, defaults),
-      section: windows.length ? windows[0].section : null, selected: null, shown: new Set(windows.map((w) => w.section)),
+      section: windows.length ? windows[0].section : null, selected: null, shown: new Set(windows.filter((w) => w.visible && !w.vc).map((w) => w.section)),
       original: folder.panel.bytes,
     };
     state.studio.onChange(() => render());
@@ -279,7 +279,8 @@
   function renderLists() {
     const doc = state.studio.doc;
     $('studioWindows').replaceChildren(...doc.windows.map((w) => {
-      const shown = el('input', { type: 'checkbox', checked: state.shown.has(w.section), title: 'show in the screen view' });
+      const shown = el('input', { type: 'checkbox', checked: state.shown.has(w.section), disabled: w.vc,
+        title: w.vc ? 'a virtual cockpit texture, not on the screen' : 'show on the screen view' });
       shown.addEventListener('change', () => { if (shown.checked) state.shown.add(w.section); else state.shown.delete(w.section); render(); });
       const pick = el('button', { className: w.section === state.section ? 'picked' : '', textContent:
         `${w.section}${w.title ? ' · ' + w.title : ''}${w.vc ? ' (virtual cockpit)' : ''} · ${w.gauges.length} gauges${w.visible ? '' : ' · hidden'}` });
@@ -319,7 +320,10 @@
     $('studioVisible').checked = !!w.visible;
     $('studioColor').value = w.color ? '#' + w.color.map((c) => c.toString(16).padStart(2, '0')).join('') : '#000000';
     $('studioFile').value = w.file || '';
-    $('studioUnits').textContent = `${units.width} × ${units.height} units = ${Math.round(units.width * z)} × ${Math.round(units.height * z)} pixels`;
+    // A virtual cockpit section is a texture of its own: pixel_size pixels
+    // for its size_mm units.
+    const texture = w.vc ? ` (a texture of ${w.pixelSize[0] || units.width} × ${w.pixelSize[1] || units.height} pixels)` : '';
+    $('studioUnits').textContent = `${units.width} × ${units.height} units = ${Math.round(units.width * z)} × ${Math.round(units.height * z)} pixels here${texture}`;
   }
 
   // Where each gauge of the window is drawn, in units, and what with.
