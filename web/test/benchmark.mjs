@@ -65,7 +65,8 @@ try {
   await close();
 }
 let disk = 0, gzipped = 0;
-for (const f of readdirSync(pageDir)) {
+for (const f of readdirSync(pageDir, { recursive: true })) {
+  if (!statSync(join(pageDir, f)).isFile()) continue; // the studio's scripts are in studio/
   const bytes = readFileSync(join(pageDir, f));
   disk += statSync(join(pageDir, f)).size;
   gzipped += gzipSync(bytes, { level: 9 }).length;
