@@ -135,6 +135,14 @@
     canRedo() { return this.at < this.steps.length - 1; }
     undo() { if (this.canUndo()) { --this.at; this.changed(); } return this; }
     redo() { if (this.canRedo()) { ++this.at; this.changed(); } return this; }
+    // The current step taken back for good (the writer refused its edits).
+    discard() {
+      if (!this.canUndo()) return this;
+      this.steps.length = this.at;
+      --this.at;
+      this.changed();
+      return this;
+    }
     onChange(f) { this.listeners.push(f); }
     changed() { for (const f of this.listeners) f(this); }
 

@@ -495,9 +495,13 @@
     render();
   }
 
-  function attempt(f) {
+  // An edit of the model, then the writer's check (none in the middle of a
+  // drag: `checked` false); what either refuses is said.
+  function attempt(f, checked = true) {
     try {
-      return f();
+      const done = f();
+      if (checked && done) throughWriter();
+      return done;
     } catch (e) {
       message([e.message]);
       return null;
@@ -580,14 +584,17 @@
       if (drag.kind === 'move') {
         const others = w.gauges.filter((g) => g.key !== drag.key).map((g) => state.studio.box(w.section, g.key));
         const p = Model.snapPosition({ ...drag.start, x: Math.round(drag.start.x + dx), y: Math.round(drag.start.y + dy) }, others, snapOptions(at.z));
-        attempt(() => state.studio.move(w.section, drag.key, p.x, p.y, drag.token));
+        attempt(() => state.studio.move(w.section, drag.key, p.x, p.y, drag.token), false);
       } else {
         const keep = $('studioKeep').checked !== e.altKey;
         const b = Model.resizeBox(drag.start, drag.handle, dx, dy, keep);
-        attempt(() => state.studio.place(w.section, drag.key, b, drag.token));
+        attempt(() => state.studio.place(w.section, drag.key, b, drag.token), false);
       }
     });
-    const up = () => { drag = null; };
+    const up = () => {
+      if (drag && drag.kind !== 'add') throughWriter();
+      drag = null;
+    };
     c.addEventListener('pointerup', up);
     c.addEventListener('pointercancel', up);
   }
@@ -693,6 +700,17 @@
     const p = core.call('web_studio_rewrite', core.bytes(state.original), core.str(state.folder.panel.name), core.bytes(edits));
     if (!p) return { error: studioText() };
     return { bytes: new Uint8Array(core.x.memory.buffer, p, core.x.web_studio_rewrite_size()).slice() };
+  }
+
+  // Every step goes through the writer as it is made: a step whose edits it
+  // refuses is taken back, with the writer's message.
+  function throughWriter() {
+    if (!state || !core.x.web_studio_rewrite || !state.studio.canUndo()) return;
+    const r = rewrite();
+    if (r.error) {
+      state.studio.discard();
+      message([`The panel writer refused that: ${r.error}`]);
+    }
   }
 
   function review() {

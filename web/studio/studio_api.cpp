@@ -22,9 +22,8 @@
 #include "format.h"
 #include "inspect.h"
 #include "panel_config.h"
+#include "studio_api.h"
 #include "text.h"
-
-#define WEB_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
@@ -32,14 +31,7 @@ std::string text;
 std::vector<uint32_t> pixels; // the last picture handed out, RGBA
 std::shared_ptr<const bench::Font> font; // for the gauges that install a text field
 
-std::string_view view(const char* bytes, int length) { return {bytes, length > 0 ? size_t(length) : 0}; }
 gau::Bytes bytesOf(const uint8_t* bytes, int length) { return {bytes, length > 0 ? size_t(length) : 0}; }
-
-int refuse(std::string message)
-{
-    text = std::move(message);
-    return 0;
-}
 
 // A JSON string of Latin-1 text: every byte outside printable ASCII as \u00XX.
 std::string latin1(std::string_view s)
@@ -80,6 +72,21 @@ std::string keyAt(const bench::IniFile& ini, const std::string& section, int lin
 }
 
 } // namespace
+
+namespace studio {
+
+std::string_view view(const char* bytes, int length) { return {bytes, length > 0 ? size_t(length) : 0}; }
+
+int refuse(std::string message)
+{
+    text = std::move(message);
+    return 0;
+}
+
+} // namespace studio
+
+using studio::refuse;
+using studio::view;
 
 WEB_EXPORT(web_studio_text) const char* webStudioText() { return text.data(); }
 WEB_EXPORT(web_studio_text_size) int webStudioTextSize() { return int(text.size()); }

@@ -59,6 +59,20 @@ test('every operation is one step with the writer\'s edits, undone and redone in
   assert.equal(s.canRedo(), false);
 });
 
+test('a step the writer refuses is taken back for good', () => {
+  const s = new model.Studio(windows(), defaults);
+  s.move('Window00', 'gauge00', 1, 2);
+  s.move('Window00', 'gauge00', 3, 4);
+  s.undo();
+  s.move('Window00', 'gauge00', 5, 6);
+  s.discard();
+  assert.deepEqual(s.edits(), ['Window00:gauge00=1,2']);
+  assert.equal(s.canRedo(), false);
+  assert.deepEqual(s.box('Window00', 'gauge00'), { x: 1, y: 2, width: 100, height: 100 });
+  s.discard().discard();
+  assert.deepEqual(s.edits(), []);
+});
+
 test('a drag is one step however often it moves; a drag back to its start is none', () => {
   const s = new model.Studio(windows(), defaults);
   for (const x of [41, 45, 80, 90]) s.move('Window00', 'gauge00', x, 70, 1);
