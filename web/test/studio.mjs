@@ -91,7 +91,7 @@ try {
   // the gauge, drawn at the 80 x 60 the line asks for.
   const pixel = await page.evaluate(() => window.GaugeStudio.pixel(200 + 1.5 * 2, 20 + 1.5 * 2));
   check(pixel[0] === 160 && pixel[1] === 160 && pixel[2] === 160, `the synthetic face's frame: ${pixel}`);
-  await page.screenshot({ path: join(shots, 'studio-others.png') });
+  await page.screenshot({ path: join(shots, 'studio-others.png'), clip: { x: 0, y: 0, width: 1900, height: 820 } });
 
   // ---- the fixture aircraft ----------------------------------------------------------
   await drop(aircraft, 'fixture.zip');
@@ -100,7 +100,7 @@ try {
     return { windows: s.studio.doc.windows.map((w) => [w.section, w.gauges.length]), messages: window.GaugeStudio.messages() };
   });
   check(same(opened.windows, [['Window00', 8], ['Window01', 2], ['Window02', 2], ['Vcockpit01', 3]]), `the windows: ${JSON.stringify(opened.windows)}`);
-  await page.screenshot({ path: join(shots, 'studio-window.png') });
+  await page.screenshot({ path: join(shots, 'studio-window.png'), clip: { x: 0, y: 0, width: 1900, height: 760 } });
   // The screen view: the visible windows placed on a 1280 x 1024 screen.
   await page.select('#studioScreen', '1280x1024');
   await page.select('#studioView', 'screen');
@@ -174,7 +174,7 @@ try {
   await page.click('#studioSave');
   const diff = await page.$eval('#studioDiff', (d) => d.innerText);
   check(/\+ gauge00=ORV_Q7_Velocity!ORV_Q7_Velocity,\s*90, 80/.test(diff), `the diff shows the moved line:\n${diff}`);
-  await page.screenshot({ path: join(shots, 'studio-review.png') });
+  await page.screenshot({ path: join(shots, 'studio-review.png'), clip: { x: 180, y: 50, width: 1540, height: 400 } });
   await page.click('#studioDownload');
   const saved = join(downloads, 'panel.cfg');
   for (let k = 0; k < 50 && !existsSync(saved); ++k) await new Promise((r) => setTimeout(r, 100));
