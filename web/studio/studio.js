@@ -132,6 +132,8 @@
       }
     }
     cache.set(key, result);
+    // A resize draws a gauge at many sizes: the oldest pictures go first.
+    while (cache.size > 256) cache.delete(cache.keys().next().value);
     return result;
   }
 
@@ -330,6 +332,11 @@
   function drawGaugeAt(ctx, w, g, z, dpr) {
     const b = state.studio.box(w.section, g.key);
     const x = b.x * z, y = b.y * z, width = b.width * z, height = b.height * z;
+    // A line of no area (a size of 0) is drawn as nothing, as the bench does.
+    if (!(b.width > 0 && b.height > 0)) {
+      drawnAs[g.key] = 'nothing';
+      return { x, y, width, height };
+    }
     const pw = Math.max(1, Math.round(width * dpr)), ph = Math.max(1, Math.round(height * dpr));
     let drawn = null, why = null;
     if (ours(g.module)) {
