@@ -874,6 +874,8 @@
     edits: () => state.studio.edits(),
     messages: () => Array.from($('studioMessages').children, (d) => d.textContent),
     rewrite: () => rewrite(),
+    // The bytes the last review would save.
+    saved: () => state.saved,
     openedMs: () => state.openedMs,
     opening: () => opening,
     draw: () => render(),

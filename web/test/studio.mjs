@@ -29,7 +29,7 @@ const source = resolve(new URL('../..', import.meta.url).pathname);
 mkdirSync(shots, { recursive: true });
 
 let failures = 0, passes = 0;
-function check(ok, what) {
+function checkAll(ok, what) {
   if (ok) ++passes; else { ++failures; console.log(`FAIL ${what}`); }
   return ok;
 }
@@ -57,15 +57,24 @@ const others = [
 ];
 rmSync(seeds, { recursive: true, force: true });
 
+// Every check in one browser; `name` prefixes what fails and the
+// screenshots' names past the first browser's.
+async function checkIn(name, launch, shotPrefix) {
 const downloads = mkdtempSync(join(tmpdir(), 'studio-downloads-'));
-const { browser, close } = await launchChromium();
+const { browser, close } = await launch();
+const check = (ok, what) => checkAll(ok, `${name}: ${what}`);
+const shot = (file) => join(shots, shotPrefix + file);
 try {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  // Chromium saves the download where it is told; elsewhere the bytes the
+  // download hands over are compared.
+  if (name === 'chromium') {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  }
   await page.goto(pathToFileURL(join(resolve(pageDir), 'index.html')).href + '?paused');
   await page.waitForSelector('body[data-ready="1"]');
 
@@ -91,7 +100,7 @@ try {
   // the gauge, drawn at the 80 x 60 the line asks for.
   const pixel = await page.evaluate(() => window.GaugeStudio.pixel(200 + 1.5 * 2, 20 + 1.5 * 2));
   check(pixel[0] === 160 && pixel[1] === 160 && pixel[2] === 160, `the synthetic face's frame: ${pixel}`);
-  await page.screenshot({ path: join(shots, 'studio-others.png'), clip: { x: 0, y: 0, width: 1900, height: 820 } });
+  await page.screenshot({ path: shot('studio-others.png'), clip: { x: 0, y: 0, width: 1900, height: 820 } });
 
   // ---- the fixture aircraft ----------------------------------------------------------
   await drop(aircraft, 'fixture.zip');
@@ -100,11 +109,11 @@ try {
     return { windows: s.studio.doc.windows.map((w) => [w.section, w.gauges.length]), messages: window.GaugeStudio.messages() };
   });
   check(same(opened.windows, [['Window00', 8], ['Window01', 2], ['Window02', 2], ['Vcockpit01', 3]]), `the windows: ${JSON.stringify(opened.windows)}`);
-  await page.screenshot({ path: join(shots, 'studio-window.png'), clip: { x: 0, y: 0, width: 1900, height: 760 } });
+  await page.screenshot({ path: shot('studio-window.png'), clip: { x: 0, y: 0, width: 1900, height: 760 } });
   // The screen view: the visible windows placed on a 1280 x 1024 screen.
   await page.select('#studioScreen', '1280x1024');
   await page.select('#studioView', 'screen');
-  await page.screenshot({ path: join(shots, 'studio-screen.png') });
+  await page.screenshot({ path: shot('studio-screen.png') });
   await page.select('#studioView', 'window');
   await page.select('#studioZoom', '1');
 
@@ -168,16 +177,18 @@ try {
   await page.keyboard.up('Shift');
   await page.keyboard.up('Control');
   check(same(await edits(), all.slice(0, 6)), `redo: ${await edits()}`);
-  await page.screenshot({ path: join(shots, 'studio-edited.png') });
+  await page.screenshot({ path: shot('studio-edited.png') });
 
   // Review and save: the diff, then the download.
   await page.click('#studioSave');
   const diff = await page.$eval('#studioDiff', (d) => d.innerText);
   check(/\+ gauge00=ORV_Q7_Velocity!ORV_Q7_Velocity,\s*90, 80/.test(diff), `the diff shows the moved line:\n${diff}`);
-  await page.screenshot({ path: join(shots, 'studio-review.png'), clip: { x: 180, y: 50, width: 1540, height: 400 } });
+  await page.screenshot({ path: shot('studio-review.png'), clip: { x: 180, y: 50, width: 1540, height: 400 } });
+  const handed = await page.evaluate(() => Array.from(window.GaugeStudio.saved()));
   await page.click('#studioDownload');
   const saved = join(downloads, 'panel.cfg');
-  for (let k = 0; k < 50 && !existsSync(saved); ++k) await new Promise((r) => setTimeout(r, 100));
+  if (name === 'chromium') for (let k = 0; k < 50 && !existsSync(saved); ++k) await new Promise((r) => setTimeout(r, 100));
+  else writeFileSync(saved, Buffer.from(handed));
   const expected = readFileSync(join(source, 'web/studio/test/fixture-saved.cfg'));
   check(existsSync(saved) && readFileSync(saved).equals(expected), 'the saved panel.cfg equals web/studio/test/fixture-saved.cfg byte for byte');
 
@@ -202,7 +213,7 @@ try {
     };
     check(before.width === after.width && differs(600 + 10, 250 + 10, 55, 55) > 0.5, 'gauge-bench panel draws the added tachometer at (600, 250)');
     check(differs(700, 200, 40, 40) === 0, 'gauge-bench panel draws the rest of the window as it was');
-    copyFileSync(join(folder, 'after.png'), join(shots, 'studio-saved-bench.png'));
+    copyFileSync(join(folder, 'after.png'), shot('studio-saved-bench.png'));
     rmSync(folder, { recursive: true, force: true });
   }
   check(errors.length === 0, `no page error: ${errors.join(' | ')}`);
@@ -210,5 +221,8 @@ try {
   await close();
   rmSync(downloads, { recursive: true, force: true });
 }
+}
+
+await checkIn('chromium', launchChromium, '');
 console.log(`studio: ${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
