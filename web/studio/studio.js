@@ -172,8 +172,11 @@
 
   // The window's background bitmap as a canvas, null when it has none; a
   // bitmap the bench's reader refuses is refused by name once.
+  // The bitmap a window shows: the variant of its background for the chosen
+  // screen's width (`file_1024=` and the like), as the reader chooses it;
+  // once its `file=` is edited here, that file.
   function backdrop(w) {
-    const name = w.file;
+    const name = w.file !== state.written.get(w.section) ? w.file : state.chosen.get(w.section);
     if (!name) return null;
     const key = name.toLowerCase();
     if (!state.backdrops.has(key)) {
@@ -192,6 +195,21 @@
   }
 
   // ---- opening ---------------------------------------------------------------
+
+  // The window's `file=` as written, '' for none.
+  function fileEntry(w) {
+    const b = w.backgrounds.find((each) => each.screenWidth === 0);
+    return b ? b.file : '';
+  }
+  function chosenBackgrounds(panel) { return new Map(panel.windows.map((w) => [w.section, w.file])); }
+
+  // The screen's width picks each window's background variant: the panel
+  // file as opened read again for it.
+  function chooseScreen() {
+    if (!state) return;
+    const panel = studioJson('web_studio_panel', core.bytes(state.original), core.str(state.folder.panel.name), screenChoice()[0]);
+    state.chosen = chosenBackgrounds(panel);
+  }
 
   // Opens what a folder input, a drop or a zip gave: entries {path, size, read}.
   async function open(entries, refused = []) {
@@ -225,12 +243,13 @@
     }
     const windows = panel.windows.map((w) => ({
       section: w.section, title: w.title, ident: w.ident, vc: w.vc, sizeMm: w.sizeMm, pixelSize: w.pixelSize,
-      position: w.position, visible: w.visible, color: w.color, file: w.file, backgrounds: w.backgrounds,
+      position: w.position, visible: w.visible, color: w.color, file: fileEntry(w), backgrounds: w.backgrounds,
       windowSize: w.windowSize, windowPos: w.windowPos, sizeRatio: w.sizeRatio,
       gauges: w.gauges.map((g) => ({ key: g.key, module: g.module, gauge: g.gauge, x: g.x, y: g.y, width: g.width, height: g.height })),
     }));
     state = {
-      folder, panel, refused, backdrops: new Map(), studio: new Model.Studio(windows, defaults),
+      folder, panel, refused, backdrops: new Map(),
+      written: new Map(windows.map((w) => [w.section, w.file])), chosen: chosenBackgrounds(panel), studio: new Model.Studio(windows, defaults),
       section: windows.length ? windows[0].section : null, selected: null, shown: new Set(windows.filter((w) => w.visible && !w.vc).map((w) => w.section)),
       original: folder.panel.bytes,
     };
@@ -755,6 +774,8 @@
       await out.write(state.saved);
       await out.close();
       state.original = state.saved;
+      state.written = new Map(state.studio.doc.windows.map((w) => [w.section, w.file]));
+      chooseScreen();
       state.studio = new Model.Studio(state.studio.doc.windows, defaults);
       state.studio.onChange(() => render());
       message([`${state.folder.panel.name} saved into its folder`]);
@@ -833,6 +854,7 @@
       const refused = [];
       open(await openZipEntries(f, refused), refused);
     });
+    for (const id of ['studioScreen', 'studioScreenW']) $(id).addEventListener('change', () => attempt(chooseScreen, false));
     for (const id of ['studioView', 'studioZoom', 'studioScreen', 'studioScreenW', 'studioScreenH', 'studioGrid', 'studioGridStep'])
       $(id).addEventListener('change', () => { $('studioOwnScreen').hidden = $('studioScreen').value !== 'own'; if (state) render(); });
     $('studioUndo').addEventListener('click', () => { state.studio.undo(); keepSelection(); });

@@ -109,6 +109,10 @@ try {
     return { windows: s.studio.doc.windows.map((w) => [w.section, w.gauges.length]), messages: window.GaugeStudio.messages() };
   });
   check(same(opened.windows, [['Window00', 8], ['Window01', 2], ['Window02', 2], ['Vcockpit01', 3]]), `the windows: ${JSON.stringify(opened.windows)}`);
+  // The window's file= as written, while the 1024-wide screen shows its
+  // file_1024= variant.
+  const fields = await page.evaluate(() => [document.getElementById('studioFile').value, window.GaugeStudio.state().chosen.get('Window00')]);
+  check(same(fields, ['main.bmp', 'main_1024.bmp']), `file= and the variant shown: ${fields}`);
   await page.screenshot({ path: shot('studio-window.png'), clip: { x: 0, y: 0, width: 1900, height: 760 } });
   // The screen view: the visible windows placed on a 1280 x 1024 screen.
   await page.select('#studioScreen', '1280x1024');
