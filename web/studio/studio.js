@@ -249,7 +249,8 @@
     }));
     state = {
       folder, panel, refused, backdrops: new Map(),
-      written: new Map(windows.map((w) => [w.section, w.file])), chosen: chosenBackgrounds(panel), studio: new Model.Studio(windows, defaults),
+      written: new Map(windows.map((w) => [w.section, w.file])), chosen: chosenBackgrounds(panel),
+      pictures: new WeakMap(), givenTo: null, studio: new Model.Studio(windows, defaults),
       section: windows.length ? windows[0].section : null, selected: null, shown: new Set(windows.filter((w) => w.visible && !w.vc).map((w) => w.section)),
       original: folder.panel.bytes,
     };
@@ -348,7 +349,9 @@
   }
 
   // Where each gauge of the window is drawn, in units, and what with.
-  function drawGaugeAt(ctx, w, g, z, dpr) {
+  // On the bench's picture (`onBench`) only other makers' faces are drawn,
+  // over the boxes the bench drew for them.
+  function drawGaugeAt(ctx, w, g, z, dpr, onBench = false) {
     const b = state.studio.box(w.section, g.key);
     const x = b.x * z, y = b.y * z, width = b.width * z, height = b.height * z;
     // A line of no area (a size of 0) is drawn as nothing, as the bench does.
@@ -366,6 +369,7 @@
       if (f.canvas) drawn = f.canvas; else why = f.why;
     }
     drawnAs[g.key] = drawn ? (ours(g.module) ? 'live' : 'face') : 'box';
+    if (onBench && (!drawn || ours(g.module))) return { x, y, width, height };
     if (drawn) {
       // Faces at rest keep their pixels square when enlarged, as the
       // inspector's pictures show them; ours are drawn at the size shown.
@@ -396,6 +400,55 @@
     ctx.fillText(text, x + 3, y - 3, width - 6);
   }
 
+  // The files of the folder handed to the core's panel layout (once a core).
+  function giveFiles() {
+    if (state.givenTo === core) return;
+    core.call('web_files_clear');
+    core.call('web_file', core.str(state.folder.panel.name), core.bytes(state.original));
+    for (const b of state.folder.bitmaps.values()) core.call('web_file', core.str(b.name), core.bytes(b.bytes));
+    state.givenTo = core;
+  }
+
+  // The window as gauge-bench panel draws the file as it stands (the file as
+  // opened through the writer with the edits so far), `scale` pixels a
+  // unit: the bench's own layout (bench/panel/panel.h), its background, our
+  // gauges at their places, boxes for the rest. Kept for each step; an
+  // error when the layout refuses it.
+  function benchPicture(w, scale) {
+    const step = state.studio.steps[state.studio.at];
+    let kept = state.pictures.get(step);
+    if (!kept) state.pictures.set(step, kept = new Map());
+    const key = `${w.section}@${scale}`;
+    if (kept.has(key)) return kept.get(key);
+    let result;
+    try {
+      const saved = state.studio.canUndo() ? rewrite() : { bytes: state.original };
+      if (saved.error) throw new Error(saved.error);
+      result = guardedCall(() => {
+        giveFiles();
+        core.call('web_file', core.str(state.folder.panel.name), core.bytes(saved.bytes));
+        const opened = core.json('web_panel_open', core.str(state.folder.panel.name));
+        const index = opened.windows.findIndex((each) => each.section.toLowerCase() === w.section.toLowerCase());
+        const id = core.x.web_bench_new();
+        try {
+          const layout = core.json('web_panel', id, index, scale);
+          core.x.web_update(id);
+          const p = core.x.web_render(id), pw = core.x.web_width(id), ph = core.x.web_height(id);
+          const canvas = el('canvas', { width: pw, height: ph });
+          canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(core.x.memory.buffer, p, pw * ph * 4).slice(), pw, ph), 0, 0);
+          return { canvas, layout };
+        } finally {
+          if (!core.dead) core.x.web_bench_delete(id);
+        }
+      });
+    } catch (e) {
+      result = { error: e.message };
+      message([`${w.section} is drawn by the studio alone: ${e.message}`]);
+    }
+    kept.set(key, result);
+    return result;
+  }
+
   function drawWindow() {
     const w = currentWindow();
     const c = $('studioCanvas');
@@ -411,12 +464,21 @@
     const ctx = c.getContext('2d');
     ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     ctx.clearRect(0, 0, cw, ch);
-    if (w.color) {
-      ctx.fillStyle = `rgb(${w.color.join(',')})`;
-      ctx.fillRect(0, 0, cw, ch);
+    // At rest the window is the bench's picture of the file as it stands;
+    // while a gauge is dragged or resized, the studio's own drawing of the
+    // same parts, which needs no new layout for every move.
+    const bench = drag && drag.kind !== 'add' ? null : benchPicture(w, z * dpr);
+    const onBench = !!(bench && bench.canvas);
+    if (onBench) {
+      ctx.drawImage(bench.canvas, 0, 0, cw, ch);
+    } else {
+      if (w.color) {
+        ctx.fillStyle = `rgb(${w.color.join(',')})`;
+        ctx.fillRect(0, 0, cw, ch);
+      }
+      const back = backdrop(w);
+      if (back) ctx.drawImage(back, 0, 0, cw, ch);
     }
-    const back = backdrop(w);
-    if (back) ctx.drawImage(back, 0, 0, cw, ch);
     if ($('studioGrid').checked) {
       const step = Math.max(1, +$('studioGridStep').value || 10) * z;
       if (step >= 4) {
@@ -430,9 +492,10 @@
     let chosen = null;
     drawnAs = {};
     for (const g of w.gauges) {
-      const r = drawGaugeAt(ctx, w, g, z, dpr);
+      const r = drawGaugeAt(ctx, w, g, z, dpr, onBench);
       if (g.key === state.selected) chosen = r;
     }
+    state.drawnBy = onBench ? 'bench' : 'studio';
     if (chosen) {
       ctx.strokeStyle = '#5cf';
       ctx.lineWidth = 2;
@@ -618,8 +681,12 @@
       }
     });
     const up = () => {
-      if (drag && drag.kind !== 'add') throughWriter();
+      const ended = drag && drag.kind !== 'add';
       drag = null;
+      if (ended) {
+        throughWriter();
+        render(); // the bench's picture again
+      }
     };
     c.addEventListener('pointerup', up);
     c.addEventListener('pointercancel', up);
@@ -774,6 +841,7 @@
       await out.write(state.saved);
       await out.close();
       state.original = state.saved;
+      state.givenTo = null;
       state.written = new Map(state.studio.doc.windows.map((w) => [w.section, w.file]));
       chooseScreen();
       state.studio = new Model.Studio(state.studio.doc.windows, defaults);
@@ -899,6 +967,9 @@
     // The bytes the last review would save.
     saved: () => state.saved,
     openedMs: () => state.openedMs,
+    // Who drew the window last: 'bench' (its layout of the file as it
+    // stands) or 'studio' (during a drag).
+    drawnBy: () => state.drawnBy,
     opening: () => opening,
     draw: () => render(),
     // How each gauge of a window is drawn: live, by its face, or as a box.

@@ -121,8 +121,12 @@ try {
   await page.select('#studioView', 'window');
   await page.select('#studioZoom', '1');
 
-  const canvas = await (await page.$('#studioCanvas')).boundingBox();
+  // Points of the window in units (zoom 1), where the canvas is now: a
+  // message above it moves it down.
+  let canvas = null;
+  const where = async () => { canvas = await (await page.$('#studioCanvas')).boundingBox(); };
   const at = (x, y) => [canvas.x + x, canvas.y + y];
+  await where();
   const edits = () => page.evaluate(() => window.GaugeStudio.edits());
 
   // Drag gauge00 (40, 60) by mouse 50 right and 20 down, in steps.
@@ -133,6 +137,7 @@ try {
   check(same(await edits(), ['Window00:gauge00=90,80']), `mouse drag: ${await edits()}`);
 
   // Drag gauge04 (540, 60) by touch 30 left and 100 down.
+  await where();
   await page.touchscreen.touchStart(...at(580, 100));
   for (let k = 1; k <= 4; ++k) await page.touchscreen.touchMove(...at(580 - 7.5 * k, 100 + 25 * k));
   await page.touchscreen.touchEnd();
@@ -140,6 +145,7 @@ try {
 
   // Resize gauge02 (280, 60, 100 x 115) by its lower right handle, 20
   // right: the proportions kept, 120 x 138.
+  await where();
   await page.mouse.click(...at(330, 110));
   await page.mouse.move(...at(380, 175));
   await page.mouse.down();
@@ -154,6 +160,7 @@ try {
   await page.mouse.move(item.x + 10, item.y + 5);
   await page.mouse.down();
   await page.mouse.move(item.x + 200, item.y + 5);
+  await where();
   await page.mouse.move(...at(600, 250));
   await page.mouse.up();
   check(same((await edits())[3], 'Window00:gauge=ORV_Tachometer!ORV_Tachometer,600,250'), `add: ${await edits()}`);
@@ -188,7 +195,7 @@ try {
   const diff = await page.$eval('#studioDiff', (d) => d.innerText);
   check(/\+ gauge00=ORV_Q7_Velocity!ORV_Q7_Velocity,\s*90, 80/.test(diff), `the diff shows the moved line:\n${diff}`);
   await page.screenshot({ path: shot('studio-review.png'), clip: { x: 180, y: 50, width: 1540, height: 400 } });
-  const handed = await page.evaluate(() => Array.from(window.GaugeStudio.saved()));
+  const handed = await page.evaluate(() => Array.from(window.GaugeStudio.saved() || []));
   await page.click('#studioDownload');
   const saved = join(downloads, 'panel.cfg');
   if (name === 'chromium') for (let k = 0; k < 50 && !existsSync(saved); ++k) await new Promise((r) => setTimeout(r, 100));
