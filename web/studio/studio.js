@@ -443,7 +443,9 @@
       });
     } catch (e) {
       result = { error: e.message };
-      message([`${w.section} is drawn by the studio alone: ${e.message}`]);
+      const line = `${w.section} is drawn by the studio alone: ${e.message}`;
+      if (!state.refused.includes(line)) state.refused.push(line);
+      message(state.refused);
     }
     kept.set(key, result);
     return result;

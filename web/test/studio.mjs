@@ -96,6 +96,11 @@ try {
   check(messages.some((m) => /^Broken\.gau was not read: /.test(m)), `the damaged module refused by name: ${messages.join(' | ')}`);
   const drawn = await page.evaluate(() => window.GaugeStudio.drawnAs('Window00'));
   check(same(drawn, { gauge00: 'face', gauge01: 'face', gauge02: 'box' }), `faces at rest and a box: ${JSON.stringify(drawn)}`);
+  // The bench's layout refuses the window for its damaged background: the
+  // studio draws it alone and says so.
+  const fallback = await page.evaluate(() => [window.GaugeStudio.drawnBy(), window.GaugeStudio.messages()]);
+  check(fallback[0] === 'studio' && fallback[1].some((m) => /^Window00 is drawn by the studio alone: .*bad\.bmp/.test(m)),
+        `the window the bench's layout refuses: ${JSON.stringify(fallback)}`);
   // The synthetic module's face: its background's grey frame at (1, 1) of
   // the gauge, drawn at the 80 x 60 the line asks for.
   const pixel = await page.evaluate(() => window.GaugeStudio.pixel(200 + 1.5 * 2, 20 + 1.5 * 2));
@@ -109,6 +114,7 @@ try {
     return { windows: s.studio.doc.windows.map((w) => [w.section, w.gauges.length]), messages: window.GaugeStudio.messages() };
   });
   check(same(opened.windows, [['Window00', 8], ['Window01', 2], ['Window02', 2], ['Vcockpit01', 3]]), `the windows: ${JSON.stringify(opened.windows)}`);
+  check(await page.evaluate(() => window.GaugeStudio.drawnBy()) === 'bench', 'the window at rest is the bench\'s layout');
   // The window's file= as written, while the 1024-wide screen shows its
   // file_1024= variant.
   const fields = await page.evaluate(() => [document.getElementById('studioFile').value, window.GaugeStudio.state().chosen.get('Window00')]);
@@ -188,6 +194,7 @@ try {
   await page.keyboard.up('Shift');
   await page.keyboard.up('Control');
   check(same(await edits(), all.slice(0, 6)), `redo: ${await edits()}`);
+  check(await page.evaluate(() => window.GaugeStudio.drawnBy()) === 'bench', 'the edited window is the bench\'s layout of the file as it stands');
   await page.screenshot({ path: shot('studio-edited.png') });
 
   // Review and save: the diff, then the download.
