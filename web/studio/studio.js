@@ -328,7 +328,9 @@
     if (g) {
       const b = state.studio.box(w.section, g.key);
       const px = (v) => Math.round(v * z);
-      $('studioGauge').textContent = `${w.section}:${g.key} ${g.module}!${g.gauge}${ours(g.module) ? ' (live)' : ''}\n` +
+      const f = ours(g.module) ? null : foreignFace(g.module, g.gauge);
+      const drawnHow = ours(g.module) ? ' (live)' : f.canvas ? ' (its face at rest)' : ` (a box: ${f.why})`;
+      $('studioGauge').textContent = `${w.section}:${g.key} ${g.module}!${g.gauge}${drawnHow}\n` +
         `x ${b.x}, y ${b.y}, ${b.width} × ${b.height} units` + (g.width === null ? ' (its default size)' : '') +
         `\n= ${px(b.x)}, ${px(b.y)}, ${px(b.width)} × ${px(b.height)} pixels at ${+z.toFixed(3)} pixels a unit`;
     } else {

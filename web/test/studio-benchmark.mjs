@@ -1,7 +1,8 @@
 // The panel studio's figures in headless Chromium (not a test; the
 // performance record): how long the corpus's largest panel (22 windows, 134
 // gauges) and the fixture aircraft take to open, and how fast a drag of a
-// gauge redraws the window, each pointer move handled and drawn in full.
+// gauge redraws the window, each pointer move handled and drawn in full, and
+// how long its end takes to lay the window out again by the bench.
 //
 //   node web/test/studio-benchmark.mjs <page folder> <native build>
 import { readFileSync, readdirSync } from 'node:fs';
@@ -50,12 +51,17 @@ try {
       const moves = 300, t0 = performance.now();
       for (let k = 1; k <= moves; ++k) event('pointermove', x0 + (k % 60), y0 + (k % 40) / 2);
       const each = (performance.now() - t0) / moves;
+      // Its end: the step through the writer and the window laid out again
+      // by the bench from the file as it stands.
+      const t1 = performance.now();
       event('pointerup', x0, y0);
-      return { opened, each, gauges: s.studio.doc.windows.reduce((n, w) => n + w.gauges.length, 0), windows: s.studio.doc.windows.length };
+      const settle = performance.now() - t1;
+      return { opened, each, settle, gauges: s.studio.doc.windows.reduce((n, w) => n + w.gauges.length, 0), windows: s.studio.doc.windows.length };
     }, [...zip]);
     const sorted = [...figures.opened].sort((a, b) => a - b);
     console.log(`${name}: ${figures.windows} windows, ${figures.gauges} gauges; opens in ${sorted[2].toFixed(0)} ms (median of 5, first ${figures.opened[0].toFixed(0)} ms); ` +
-                `a drag redraws in ${figures.each.toFixed(2)} ms a move (${(1000 / figures.each).toFixed(0)} a second)`);
+                `a drag redraws in ${figures.each.toFixed(2)} ms a move (${(1000 / figures.each).toFixed(0)} a second), ` +
+                `its end (writer and the bench's layout) in ${figures.settle.toFixed(1)} ms`);
   }
 } finally {
   await close();
