@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "bench.h"
+#include "elements.h"
 #include "module_file.h"
+#include "needle.h"
 #include "panel_config.h"
 #include "panel_files.h"
 #include "panel.h"
@@ -486,6 +488,47 @@ WEB_EXPORT(web_player_line) int webPlayerLine(int player)
 }
 
 WEB_EXPORT(web_player_delete) void webPlayerDelete(int player) { played.erase(player); }
+
+// What every moving element shows after the last update, as JSON, gauge by
+// gauge in tree order: [{gauge, element, kind, angle, state, x, y, sweep}]:
+// a needle's angle and the degrees its scale table sweeps (360 for a needle
+// without a table, whose value is its angle), an icon's state, a slider's
+// and a sprite's displacement (and a sprite's angle). The live link's checks
+// compare panels by it.
+WEB_EXPORT(web_elements) int webElements(int id)
+{
+    Session* s = session(id);
+    if (!s) return 0;
+    text = "[";
+    for (const auto& g : s->bench->gauges()) {
+        const std::vector<bench::ElementView> views = g->elementViews();
+        for (size_t i = 0; i < views.size(); ++i) {
+            const bench::ElementView& v = views[i];
+            if (v.kind != needleKind && v.kind != iconKind && v.kind != sliderKind && v.kind != spriteKind) continue;
+            double sweep = 360;
+            ElementHeader& e = g->element(i);
+            if (v.kind == needleKind) {
+                const Needle* n = elementAs<Needle>(&e);
+                if (n->scaleTable && n->scaleRowCount > 1) {
+                    std::vector<bench::TablePoint> rows;
+                    for (uint32_t r = 0; r < n->scaleRowCount; ++r)
+                        rows.push_back({double(n->scaleTable[r].point.x), double(n->scaleTable[r].point.y),
+                                        n->scaleTable[r].value});
+                    const std::vector<double> angles = bench::tableAngles(e.position.x, e.position.y, rows);
+                    const auto [low, high] = std::minmax_element(angles.begin(), angles.end());
+                    sweep = *high - *low;
+                }
+            }
+            text += (text.size() > 1 ? "," : "") + std::string("{\"gauge\":") + quoted(g->label()) +
+                    ",\"element\":" + std::to_string(i) + ",\"kind\":" + std::to_string(v.kind) +
+                    ",\"hidden\":" + (v.hidden ? "true" : "false") + ",\"angle\":" + number(v.angle) +
+                    ",\"state\":" + std::to_string(v.state) + ",\"x\":" + number(v.x) + ",\"y\":" + number(v.y) +
+                    ",\"sweep\":" + number(sweep) + "}";
+        }
+    }
+    text += "]";
+    return 1;
+}
 
 // A scenario the page ships (the preview flight, the gallery) as JSON events:
 // [{kind, line, token, value, last, count, x, y, on, key}].
