@@ -1,4 +1,4 @@
-// The panel studio in the system's Chromium, headless:
+// The panel studio in the system's Chromium and Firefox, headless:
 //   - the fixture aircraft's panel folder, as a zip dropped onto the page,
 //     opens with every window; a gauge dragged by mouse and by touch, one
 //     resized by its handle, one added from the catalogue and one deleted,
@@ -16,7 +16,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSy
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launchChromium } from './chromium.mjs';
+import { launchers } from './live-checks.mjs';
 import { decodePng } from './png.mjs';
 import { makeZip } from '../studio/test/zip.mjs';
 
@@ -241,6 +241,8 @@ try {
 }
 }
 
-await checkIn('chromium', launchChromium, '');
+// Chromium (its screenshots for the guide) and Firefox.
+await checkIn('chromium', launchers.chromium, '');
+await checkIn('firefox', launchers.firefox, 'firefox-');
 console.log(`studio: ${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
