@@ -28,9 +28,11 @@
 #include "panel_config.h"
 #include "panel_files.h"
 #include "panel.h"
+#include "panel_writer.h"
 #include "scenario.h"
 #include "text.h"
 #include "variables.h"
+#include "words.h"
 
 #define WEB_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -304,6 +306,50 @@ WEB_EXPORT(web_panel) int webPanel(int id, int window, double scale)
         warnings += std::string(warnings.empty() ? "" : ",") + quoted(warning);
     text = "{\"width\":" + std::to_string(s->layout->width) + ",\"height\":" + std::to_string(s->layout->height) +
            ",\"gauges\":[" + gauges + "],\"boxes\":[" + boxes + "],\"warnings\":[" + warnings + "]}";
+    return 1;
+}
+
+// ---- the panel writer ------------------------------------------------------------
+
+// A panel file written back by the bench's own writer (panel_writer.h) with
+// the edits given, one a line in the command line's form
+// ("Window00:gauge03=x,y,w,h", "Window00:gauge=Module!gauge,x,y",
+// "Window00:gauge03=delete", "Window00:size_mm=w,h", ...), in turn: with no
+// edit, the same bytes. Returns 1 with the bytes written in the text buffer
+// (web_text, web_text_size), or 0 with what is wrong: a malformed edit, a
+// window or gauge that is not there, a file the reader refuses
+// ("<name>:<line>: ..."), an edited file that would not read as edited.
+WEB_EXPORT(web_panel_rewrite) int webPanelRewrite(const char* cfg, int cfgLength, const char* name, int nameLength,
+                                                  const char* edits, int editsLength)
+{
+    const std::string file(view(name, nameLength));
+    std::vector<bench::PanelEdit> list;
+    const std::string_view lines = view(edits, editsLength);
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = std::min(lines.find('\n', at), lines.size());
+        const std::string_view line = lines.substr(at, end - at);
+        at = end + 1;
+        if (bench::trimmed(line).empty()) continue;
+        bench::PanelEdit edit;
+        if (const std::string wrong = bench::parsePanelEdit(line, edit); !wrong.empty()) return refuse(wrong);
+        list.push_back(std::move(edit));
+    }
+    const bench::PanelRewrite r = bench::rewritePanel(view(cfg, cfgLength), list);
+    if (r.error) return refuse(bench::formatMessage(*r.error, file));
+    text = r.bytes;
+    return 1;
+}
+
+// The keys of a window's gauge lines ("gauge00", "Gauge7"), in the order the
+// reader lists its gauges (web_panel_open's windows, web_panel's gauges), for
+// the edits of web_panel_rewrite: a JSON list, empty for a window the file
+// does not have.
+WEB_EXPORT(web_panel_keys) int webPanelKeys(const char* cfg, int cfgLength, const char* section, int sectionLength)
+{
+    std::string keys;
+    for (const std::string& key : bench::panelGaugeKeys(bench::PanelText(view(cfg, cfgLength)), view(section, sectionLength)))
+        keys += std::string(keys.empty() ? "" : ",") + quoted(key);
+    text = "[" + keys + "]";
     return 1;
 }
 

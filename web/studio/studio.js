@@ -241,11 +241,14 @@
       message(refused);
       return false;
     }
+    // The gauges' keys as the writer names them, in the reader's order.
+    const keys = {};
+    for (const w of panel.windows) keys[w.section] = core.json('web_panel_keys', core.bytes(folder.panel.bytes), core.bytes(latin1Bytes(w.section)));
     const windows = panel.windows.map((w) => ({
       section: w.section, title: w.title, ident: w.ident, vc: w.vc, sizeMm: w.sizeMm, pixelSize: w.pixelSize,
       position: w.position, visible: w.visible, color: w.color, file: fileEntry(w), backgrounds: w.backgrounds,
       windowSize: w.windowSize, windowPos: w.windowPos, sizeRatio: w.sizeRatio,
-      gauges: w.gauges.map((g) => ({ key: g.key, module: g.module, gauge: g.gauge, x: g.x, y: g.y, width: g.width, height: g.height })),
+      gauges: w.gauges.map((g, k) => ({ key: keys[w.section][k], module: g.module, gauge: g.gauge, x: g.x, y: g.y, width: g.width, height: g.height })),
     }));
     state = {
       folder, panel, refused, backdrops: new Map(),
@@ -792,17 +795,19 @@
   // The file as the writer makes it from the file as opened and the edits:
   // {bytes} or {error}.
   function rewrite() {
-    if (!core.x.web_studio_rewrite) return { error: 'this core has no panel writer' };
-    const edits = new Uint8Array(Array.from(state.studio.edits().join('\n'), (ch) => ch.charCodeAt(0) & 0xff));
-    const p = core.call('web_studio_rewrite', core.bytes(state.original), core.str(state.folder.panel.name), core.bytes(edits));
-    if (!p) return { error: studioText() };
-    return { bytes: new Uint8Array(core.x.memory.buffer, p, core.x.web_studio_rewrite_size()).slice() };
+    const edits = latin1Bytes(state.studio.edits().join('\n'));
+    if (!core.call('web_panel_rewrite', core.bytes(state.original), core.str(state.folder.panel.name), core.bytes(edits)))
+      return { error: core.text() };
+    const at = core.x.web_text();
+    return { bytes: core.u8().slice(at, at + core.x.web_text_size()) };
   }
+  // Text of the panel file (read as Latin-1) back to its bytes.
+  function latin1Bytes(text) { return Uint8Array.from(text, (ch) => ch.charCodeAt(0) & 0xff); }
 
   // Every step goes through the writer as it is made: a step whose edits it
   // refuses is taken back, with the writer's message.
   function throughWriter() {
-    if (!state || !core.x.web_studio_rewrite || !state.studio.canUndo()) return;
+    if (!state || !state.studio.canUndo()) return;
     const r = rewrite();
     if (r.error) {
       state.studio.discard();

@@ -1,13 +1,13 @@
 // The page's core as the studio calls it (web/studio/studio.js): a panel
-// file's windows and gauge lines with their keys, background bitmaps decoded
-// by the bench's reader, the size our gauges take without one of their own,
-// and other makers' modules read by the inspector's library, their faces at
-// rest. Every call that can fail returns 0 (or null) and leaves its message
+// file's windows and gauge lines (their keys are web_panel_keys'),
+// background bitmaps decoded by the bench's reader, the size our gauges take
+// without one of their own, and other makers' modules read by the
+// inspector's library, their faces at rest. Every call that can fail returns 0 (or null) and leaves its message
 // in the studio's text buffer (web_studio_text), where results too long for
 // a number go too.
 //
 // Text from a panel file goes to the page as Latin-1: each byte its own
-// character, so a key or name comes back to the writer byte for byte.
+// character, so a name comes back to the writer byte for byte.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -19,11 +19,11 @@
 #include "at_rest.h"
 #include "bench.h"
 #include "bitmap.h"
-#include "format.h"
 #include "inspect.h"
 #include "panel_config.h"
-#include "studio_api.h"
 #include "text.h"
+
+#define WEB_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
@@ -31,7 +31,14 @@ std::string text;
 std::vector<uint32_t> pixels; // the last picture handed out, RGBA
 std::shared_ptr<const bench::Font> font; // for the gauges that install a text field
 
+std::string_view view(const char* bytes, int length) { return {bytes, length > 0 ? size_t(length) : 0}; }
 gau::Bytes bytesOf(const uint8_t* bytes, int length) { return {bytes, length > 0 ? size_t(length) : 0}; }
+
+int refuse(std::string message)
+{
+    text = std::move(message);
+    return 0;
+}
 
 // A JSON string of Latin-1 text: every byte outside printable ASCII as \u00XX.
 std::string latin1(std::string_view s)
@@ -60,33 +67,7 @@ std::string number(double v)
 
 std::string numberOrNull(const std::optional<int>& v) { return v ? std::to_string(*v) : "null"; }
 
-// The key of the entry on `line` of the section (the gauge line the reader read).
-std::string keyAt(const bench::IniFile& ini, const std::string& section, int line)
-{
-    const bench::IniSection* s = bench::findSection(ini, section);
-    if (s) {
-        for (const bench::IniEntry& e : s->entries)
-            if (e.line == line) return e.key;
-    }
-    return {};
-}
-
 } // namespace
-
-namespace studio {
-
-std::string_view view(const char* bytes, int length) { return {bytes, length > 0 ? size_t(length) : 0}; }
-
-int refuse(std::string message)
-{
-    text = std::move(message);
-    return 0;
-}
-
-} // namespace studio
-
-using studio::refuse;
-using studio::view;
 
 WEB_EXPORT(web_studio_text) const char* webStudioText() { return text.data(); }
 WEB_EXPORT(web_studio_text_size) int webStudioTextSize() { return int(text.size()); }
@@ -96,7 +77,7 @@ WEB_EXPORT(web_studio_text_size) int webStudioTextSize() { return int(text.size(
 // visible, windowSize:[w,h]|null, windowPos:[x,y]|null, sizeRatio,
 // color:[r,g,b]|null, backgrounds:[{screenWidth, file}], file
 // (the background chosen for a screen `screenWidth` pixels wide, "" none),
-// gauges:[{key, module, gauge, x, y, width|null, height|null, line}]}]
+// gauges:[{module, gauge, x, y, width|null, height|null, line}]}]
 // (null: not given; 0: no area),
 // warnings:[text]}; what the reader refuses comes back with its line.
 WEB_EXPORT(web_studio_panel) int webStudioPanel(const char* cfg, int cfgLength, const char* name, int nameLength,
@@ -105,13 +86,11 @@ WEB_EXPORT(web_studio_panel) int webStudioPanel(const char* cfg, int cfgLength, 
     const std::string_view bytes = view(cfg, cfgLength);
     const bench::PanelRead read = bench::readPanelConfig(bytes);
     if (read.error) return refuse(bench::formatMessage(*read.error, std::string(view(name, nameLength))));
-    const bench::IniRead ini = bench::readIni(bytes);
     std::string windows;
     for (const bench::PanelWindow& w : read.config.windows) {
         std::string gauges, backgrounds;
         for (const bench::PanelGauge& g : w.gauges)
-            gauges += std::string(gauges.empty() ? "" : ",") + "{\"key\":" + latin1(keyAt(ini.file, w.section, g.line)) +
-                      ",\"module\":" + latin1(g.module) + ",\"gauge\":" + latin1(g.gauge) +
+            gauges += std::string(gauges.empty() ? "" : ",") + "{\"module\":" + latin1(g.module) + ",\"gauge\":" + latin1(g.gauge) +
                       ",\"x\":" + std::to_string(g.x) + ",\"y\":" + std::to_string(g.y) +
                       ",\"width\":" + numberOrNull(g.width) + ",\"height\":" + numberOrNull(g.height) +
                       ",\"line\":" + std::to_string(g.line) + "}";
@@ -182,13 +161,16 @@ WEB_EXPORT(web_studio_bitmap) const uint32_t* webStudioBitmap(const uint8_t* byt
     return pixels.data();
 }
 
-// Another maker's module read as data: the inspector's JSON report (gau-inspect
-// --json), or the reason the file is no module at all.
+// Another maker's module read as data: its gauges' names as JSON
+// {gauges:[{name}], problems: count}, or the reason the file is no module
+// at all.
 WEB_EXPORT(web_studio_inspect) int webStudioInspect(const uint8_t* bytes, int length, const char* name, int nameLength)
 {
     const gau::ModuleReport report = gau::inspectModule(bytesOf(bytes, length), std::string(view(name, nameLength)));
     if (!report.error.empty()) return refuse(report.error);
-    text = gau::jsonReport(report);
+    std::string gauges;
+    for (const gau::Gauge& g : report.gauges) gauges += std::string(gauges.empty() ? "" : ",") + "{\"name\":" + latin1(g.name) + "}";
+    text = "{\"gauges\":[" + gauges + "],\"problems\":" + std::to_string(report.problems.size()) + "}";
     return 1;
 }
 

@@ -1,0 +1,34 @@
+# Checks of the command-line tool's runs and the files they leave in ${WORK},
+# for expect_cli.cmake and the scripts that run it several times
+# (outputs.cmake, rewrite.cmake).
+
+function(expect status match)
+    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    message("${ARGN}\n${out}${err}")
+    if(NOT "${got}" STREQUAL "${status}")
+        message(FATAL_ERROR "exit status ${got}, expected ${status}")
+    endif()
+    if(NOT "${out}${err}" MATCHES "${match}")
+        message(FATAL_ERROR "output does not match \"${match}\"")
+    endif()
+endfunction()
+
+function(expect_file path content)
+    if(NOT EXISTS ${WORK}/${path})
+        message(FATAL_ERROR "${path} is missing")
+    endif()
+    file(READ ${WORK}/${path} got)
+    if(NOT "${got}" STREQUAL "${content}")
+        message(FATAL_ERROR "${path} holds \"${got}\", not \"${content}\"")
+    endif()
+endfunction()
+
+function(expect_files dir)
+    file(GLOB got RELATIVE ${WORK}/${dir} ${WORK}/${dir}/*)
+    list(SORT got)
+    set(wanted ${ARGN})
+    list(SORT wanted)
+    if(NOT "${got}" STREQUAL "${wanted}")
+        message(FATAL_ERROR "${dir} holds ${got}, not ${wanted}")
+    endif()
+endfunction()
