@@ -172,11 +172,11 @@
 
   // The window's background bitmap as a canvas, null when it has none; a
   // bitmap the bench's reader refuses is refused by name once.
-  // The bitmap a window shows: the variant of its background for the chosen
-  // screen's width (`file_1024=` and the like), as the reader chooses it;
-  // once its `file=` is edited here, that file.
+  // The bitmap a window shows: its background in the file as it stands, as
+  // the bench's layout takes it without a screen (the widest of
+  // `file_1024=` and the like, else `file=`).
   function backdrop(w) {
-    const name = w.file !== state.written.get(w.section) ? w.file : state.chosen.get(w.section);
+    const name = state.chosen.get(w.section);
     if (!name) return null;
     const key = name.toLowerCase();
     if (!state.backdrops.has(key)) {
@@ -203,13 +203,7 @@
   }
   function chosenBackgrounds(panel) { return new Map(panel.windows.map((w) => [w.section, w.file])); }
 
-  // The screen's width picks each window's background variant: the panel
-  // file as opened read again for it.
-  function chooseScreen() {
-    if (!state) return;
-    const panel = studioJson('web_studio_panel', core.bytes(state.original), core.str(state.folder.panel.name), screenChoice()[0]);
-    state.chosen = chosenBackgrounds(panel);
-  }
+
 
   // Opens what a folder input, a drop or a zip gave: entries {path, size, read}.
   async function open(entries, refused = []) {
@@ -233,7 +227,7 @@
     faces = new Map();
     let panel;
     try {
-      panel = studioJson('web_studio_panel', core.bytes(folder.panel.bytes), core.str(folder.panel.name), screenChoice()[0]);
+      panel = studioJson('web_studio_panel', core.bytes(folder.panel.bytes), core.str(folder.panel.name), 0);
     } catch (e) {
       state = null;
       refused.unshift(`${folder.panel.name} was not read: ${e.message}`);
@@ -252,8 +246,8 @@
     }));
     state = {
       folder, panel, refused, backdrops: new Map(),
-      written: new Map(windows.map((w) => [w.section, w.file])), chosen: chosenBackgrounds(panel),
-      pictures: new WeakMap(), givenTo: null, studio: new Model.Studio(windows, defaults),
+      chosen: chosenBackgrounds(panel),
+      pictures: new WeakMap(), givenTo: null, openIn: null, openAt: null, openWindows: null, studio: new Model.Studio(windows, defaults),
       section: windows.length ? windows[0].section : null, selected: null, shown: new Set(windows.filter((w) => w.visible && !w.vc).map((w) => w.section)),
       original: folder.panel.bytes,
     };
@@ -419,21 +413,38 @@
   // unit: the bench's own layout (bench/panel/panel.h), its background, our
   // gauges at their places, boxes for the rest. Kept for each step; an
   // error when the layout refuses it.
-  function benchPicture(w, scale) {
+  // What is kept for the current step: its pictures and places.
+  function keptForStep() {
     const step = state.studio.steps[state.studio.at];
     let kept = state.pictures.get(step);
     if (!kept) state.pictures.set(step, kept = new Map());
+    return kept;
+  }
+
+  // The file as it stands opened by the core's panel layout (the file as
+  // opened through the writer with the edits so far): its windows.
+  function openCurrent() {
+    if (state.openIn === core && state.openAt === state.studio.steps[state.studio.at]) return state.openWindows;
+    const saved = state.studio.canUndo() ? rewrite() : { bytes: state.original };
+    if (saved.error) throw new Error(saved.error);
+    giveFiles();
+    core.call('web_file', core.str(state.folder.panel.name), core.bytes(saved.bytes));
+    state.openWindows = core.json('web_panel_open', core.str(state.folder.panel.name)).windows;
+    state.chosen = chosenBackgrounds(studioJson('web_studio_panel', core.bytes(saved.bytes), core.str(state.folder.panel.name), 0));
+    state.openIn = core;
+    state.openAt = state.studio.steps[state.studio.at];
+    return state.openWindows;
+  }
+
+  function benchPicture(w, scale) {
+    const kept = keptForStep();
     const key = `${w.section}@${scale}`;
     if (kept.has(key)) return kept.get(key);
     let result;
     try {
-      const saved = state.studio.canUndo() ? rewrite() : { bytes: state.original };
-      if (saved.error) throw new Error(saved.error);
       result = guardedCall(() => {
-        giveFiles();
-        core.call('web_file', core.str(state.folder.panel.name), core.bytes(saved.bytes));
-        const opened = core.json('web_panel_open', core.str(state.folder.panel.name));
-        const index = opened.windows.findIndex((each) => each.section.toLowerCase() === w.section.toLowerCase());
+        const opened = openCurrent();
+        const index = opened.findIndex((each) => each.section.toLowerCase() === w.section.toLowerCase());
         const id = core.x.web_bench_new();
         try {
           const layout = core.json('web_panel', id, index, scale);
@@ -529,20 +540,31 @@
     ctx.fillStyle = '#6a7f94';
     ctx.fillRect(0, 0, sw, sh);
     state.placed = [];
+    const places = screenPlaces(sw, sh);
+    if (!places) return;
     for (const w of state.studio.doc.windows) {
-      if (w.vc || !state.shown.has(w.section)) continue;
-      const p = screenPlace(w, sw, sh);
-      const units = windowUnits(w);
-      const s = p.width / units.width;
+      const at = places.get(w.section.toLowerCase());
+      if (w.vc || !state.shown.has(w.section) || !at || !at.place) continue;
+      const [x, y, width, height] = at.place;
+      const p = { x, y, width, height };
+      const s = p.width / Math.max(1, at.units[0]);
       ctx.save();
       ctx.translate(p.x, p.y);
       ctx.beginPath();
       ctx.rect(0, 0, p.width, p.height);
       ctx.clip();
-      if (w.color) { ctx.fillStyle = `rgb(${w.color.join(',')})`; ctx.fillRect(0, 0, p.width, p.height); }
-      const back = backdrop(w);
-      if (back) ctx.drawImage(back, 0, 0, p.width, p.height);
-      for (const g of w.gauges) drawGaugeAt(ctx, w, g, s, dpr * z);
+      // Each window the bench's picture of it at its place's scale, else
+      // the studio's own drawing.
+      const bench = benchPicture(w, Math.min(16, s * dpr * z));
+      const onBench = !!(bench && bench.canvas);
+      if (onBench) {
+        ctx.drawImage(bench.canvas, 0, 0, p.width, p.height);
+      } else {
+        if (w.color) { ctx.fillStyle = `rgb(${w.color.join(',')})`; ctx.fillRect(0, 0, p.width, p.height); }
+        const back = backdrop(w);
+        if (back) ctx.drawImage(back, 0, 0, p.width, p.height);
+      }
+      for (const g of w.gauges) drawGaugeAt(ctx, w, g, s, dpr * z, onBench);
       ctx.restore();
       ctx.strokeStyle = w.section === state.section ? '#5cf' : 'rgba(255,255,255,0.5)';
       ctx.lineWidth = 2 / z;
@@ -552,24 +574,25 @@
     }
   }
 
-  // As gauge-bench panel places a window (placeOnScreen, bench/panel_window.h).
-  function screenPlace(w, sw, sh) {
-    const units = windowUnits(w);
-    const clamp = (v) => Math.min(Math.max(v, 1), 16384);
-    const toPixels = (v, scale) => Math.round(v * scale);
-    let width, height;
-    if (w.windowSize) {
-      width = toPixels(w.windowSize[0], sw);
-      height = toPixels(w.windowSize[1], sh);
-    } else {
-      width = toPixels(units.width * w.sizeRatio, sw / 1024);
-      height = toPixels(width * units.height, 1 / Math.max(units.width, 1));
+  // Where gauge-bench panel --screen places each window of the file as it
+  // stands on a screen of that size (web_panel_screen): section (lower
+  // case) -> {units, place}; null, and said, when the layout refuses it.
+  function screenPlaces(sw, sh) {
+    const kept = keptForStep();
+    const key = `screen ${sw}x${sh}`;
+    if (!kept.has(key)) {
+      let result = null;
+      try {
+        result = guardedCall(() => {
+          openCurrent();
+          return new Map(core.json('web_panel_screen', sw, sh).map((w) => [w.section.toLowerCase(), w]));
+        });
+      } catch (e) {
+        message([`The screen view cannot be laid out: ${e.message}`]);
+      }
+      kept.set(key, result);
     }
-    width = clamp(width);
-    height = clamp(height);
-    if (w.windowPos) return { x: toPixels(w.windowPos[0], sw), y: toPixels(w.windowPos[1], sh), width, height };
-    const anchor = w.position < 0 ? 0 : w.position;
-    return { x: Math.trunc(anchor % 3 * (sw - width) / 2), y: Math.trunc(Math.floor(anchor / 3) * (sh - height) / 2), width, height };
+    return kept.get(key);
   }
 
   function handles(r) {
@@ -851,8 +874,6 @@
       await out.close();
       state.original = state.saved;
       state.givenTo = null;
-      state.written = new Map(state.studio.doc.windows.map((w) => [w.section, w.file]));
-      chooseScreen();
       state.studio = new Model.Studio(state.studio.doc.windows, defaults);
       state.studio.onChange(() => render());
       message([`${state.folder.panel.name} saved into its folder`]);
@@ -931,7 +952,6 @@
       const refused = [];
       open(await openZipEntries(f, refused), refused);
     });
-    for (const id of ['studioScreen', 'studioScreenW']) $(id).addEventListener('change', () => attempt(chooseScreen, false));
     for (const id of ['studioView', 'studioZoom', 'studioScreen', 'studioScreenW', 'studioScreenH', 'studioGrid', 'studioGridStep'])
       $(id).addEventListener('change', () => { $('studioOwnScreen').hidden = $('studioScreen').value !== 'own'; if (state) render(); });
     $('studioUndo').addEventListener('click', () => { state.studio.undo(); keepSelection(); });

@@ -115,8 +115,8 @@ try {
   });
   check(same(opened.windows, [['Window00', 8], ['Window01', 2], ['Window02', 2], ['Vcockpit01', 3]]), `the windows: ${JSON.stringify(opened.windows)}`);
   check(await page.evaluate(() => window.GaugeStudio.drawnBy()) === 'bench', 'the window at rest is the bench\'s layout');
-  // The window's file= as written, while the 1024-wide screen shows its
-  // file_1024= variant.
+  // The window's file= as written, while the window shows its widest
+  // variant, file_1024=, as the bench's layout does.
   const fields = await page.evaluate(() => [document.getElementById('studioFile').value, window.GaugeStudio.state().chosen.get('Window00')]);
   check(same(fields, ['main.bmp', 'main_1024.bmp']), `file= and the variant shown: ${fields}`);
   await page.screenshot({ path: shot('studio-window.png'), clip: { x: 0, y: 0, width: 1900, height: 760 } });
