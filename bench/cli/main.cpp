@@ -1,6 +1,7 @@
 // gauge-bench: preview and drive the panel's gauge modules without the
 // simulator. Run with --help for the commands.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -514,6 +515,11 @@ int exercise(const Arguments& a)
 
 int main(int argc, char** argv)
 {
+#if defined(SIGXFSZ)
+    // A write past the file size limit (ulimit -f) fails as any other write
+    // does, instead of ending the program with its temporary file left.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     try {
         const Arguments a = parse(argc, argv);
         if (a.help || a.positional.empty()) {

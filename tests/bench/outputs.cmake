@@ -9,43 +9,14 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(cli ${BENCH} --gauges ${GAUGES} --quiet)
 
-function(expect status match)
-    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    message("${ARGN}\n${out}${err}")
-    if(NOT "${got}" STREQUAL "${status}")
-        message(FATAL_ERROR "exit status ${got}, expected ${status}")
-    endif()
-    if(NOT "${out}${err}" MATCHES "${match}")
-        message(FATAL_ERROR "output does not match \"${match}\"")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/expect.cmake)
 
-function(expect_file path content)
-    if(NOT EXISTS ${WORK}/${path})
-        message(FATAL_ERROR "${path} is missing")
-    endif()
-    file(READ ${WORK}/${path} got)
-    if(NOT "${got}" STREQUAL "${content}")
-        message(FATAL_ERROR "${path} holds \"${got}\", not \"${content}\"")
-    endif()
-endfunction()
-
-function(expect_files dir)
-    file(GLOB got RELATIVE ${WORK}/${dir} ${WORK}/${dir}/*)
-    list(SORT got)
-    set(wanted ${ARGN})
-    list(SORT wanted)
-    if(NOT "${got}" STREQUAL "${wanted}")
-        message(FATAL_ERROR "${dir} holds ${got}, not ${wanted}")
-    endif()
-endfunction()
-
-# A write cut off by the file size limit (4 KiB; the picture is larger).
-# The signal is ignored so that the write fails rather than the program.
+# A write cut off by the file size limit (4 KiB; the picture is larger):
+# the bench takes the limit's signal as a failed write.
 file(WRITE ${WORK}/good.png "the earlier picture")
 list(JOIN cli " " line)
 expect(1 "cannot write good.png"
-       sh -c "ulimit -f 8 && trap '' XFSZ && exec ${line} render Intake.Warm intake.warm --scale 4 -o good.png")
+       sh -c "ulimit -f 8 && exec ${line} render Intake.Warm intake.warm --scale 4 -o good.png")
 expect_file(good.png "the earlier picture")
 expect_files(. good.png)
 

@@ -1,0 +1,18 @@
+# gau-inspect as a program, on crafted modules (inspect_seeds):
+#   cmake -DINSPECT=<gau-inspect> -DSEEDS=<inspect_seeds> -DWORK=<dir> -P cli.cmake
+# - a picture cut short by the file size limit (ulimit -f) is a failed write:
+#   exit status 1, the earlier picture as it was, no temporary file left.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/pictures)
+execute_process(COMMAND ${SEEDS} ${WORK} RESULT_VARIABLE seeded)
+if(NOT seeded EQUAL 0)
+    message(FATAL_ERROR "inspect_seeds failed: ${seeded}")
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/../support/expect.cmake)
+
+file(WRITE ${WORK}/pictures/small-610-bitmaps.png "the earlier picture")
+expect(1 "could not write pictures/small-610-bitmaps.png"
+       sh -c "ulimit -f 1 && exec '${INSPECT}' --pictures pictures small-610.gau")
+expect_file(pictures/small-610-bitmaps.png "the earlier picture")
+expect_files(pictures small-610-bitmaps.png)
