@@ -363,7 +363,7 @@ PanelRead readPanelConfig(std::string_view text)
 
 std::string formatMessage(const PanelMessage& message, const std::string& fileName)
 {
-    std::string text = fileName;
+    std::string text = escaped(fileName);
     if (message.line > 0) text.append(":").append(std::to_string(message.line));
     return text.append(": ").append(message.text);
 }
@@ -409,9 +409,9 @@ PanelConfig parsePanelConfig(std::string_view text, const std::string& fileName)
 
 const PanelWindow& choosePanelWindow(const PanelConfig& config, std::string_view which, const std::string& fileName)
 {
-    if (config.windows.empty()) throw Error(fileName + ": no [WindowNN] section");
+    if (config.windows.empty()) throw Error(escaped(fileName) + ": no [WindowNN] section");
     const PanelWindow* w = findPanelWindow(config, which);
-    if (!w) throw Error(fileName + ": no window " + quoted(which));
+    if (!w) throw Error(escaped(fileName) + ": no window " + quoted(which));
     return *w;
 }
 

@@ -65,7 +65,7 @@ bool loadBackground(const Panel& panel, const PanelWindow& window, int screenWid
     }
     const std::vector<uint8_t> bytes = readFile(path);
     std::string why;
-    if (!decodeBitmap(bytes, bitmap, why)) throw Error(where(panel, chosen->line) + path + ": " + why);
+    if (!decodeBitmap(bytes, bitmap, why)) throw Error(where(panel, chosen->line) + escaped(path) + ": " + why);
     return true;
 }
 

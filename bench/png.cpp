@@ -168,7 +168,7 @@ std::vector<uint8_t> encodeAnimatedPng(const std::vector<std::vector<uint8_t>>& 
 std::vector<uint8_t> readFile(const std::string& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw Error("cannot open " + path);
+    if (!f) throw Error("cannot open " + escaped(path));
     // Read to the limit and one byte past it, whatever the file is: a
     // device or a pipe tells no size beforehand.
     std::vector<uint8_t> bytes;
@@ -177,9 +177,9 @@ std::vector<uint8_t> readFile(const std::string& path)
         bytes.insert(bytes.end(), buffer, buffer + n);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (failed) throw Error("cannot read " + path);
+    if (failed) throw Error("cannot read " + escaped(path));
     if (bytes.size() > maxFileBytes)
-        throw Error(path + " is larger than " + std::to_string(maxFileBytes >> 20) + " MiB, the most the bench reads");
+        throw Error(escaped(path) + " is larger than " + std::to_string(maxFileBytes >> 20) + " MiB, the most the bench reads");
     return bytes;
 }
 
@@ -193,7 +193,7 @@ bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0
 bool renameFile(const std::string& from, const std::string& to, std::string& why)
 {
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-    why = "cannot rename " + from;
+    why = "cannot rename " + escaped(from);
     return false;
 }
 } // namespace
@@ -218,7 +218,7 @@ FileWriter::FileWriter(const std::string& path) : path_(path), partial_(path + "
 {
     if (path.empty()) throw Error("cannot write a file of no name");
     file_ = std::fopen(partial_.c_str(), "wb");
-    if (!file_) throw Error("cannot create " + path);
+    if (!file_) throw Error("cannot create " + escaped(path));
 }
 
 FileWriter::~FileWriter()
@@ -230,24 +230,24 @@ FileWriter::~FileWriter()
 
 void FileWriter::write(const std::vector<uint8_t>& bytes)
 {
-    if (!file_) throw Error("cannot write " + path_ + ": already closed");
+    if (!file_) throw Error("cannot write " + escaped(path_) + ": already closed");
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        throw Error("cannot write " + path_);
+        throw Error("cannot write " + escaped(path_));
 }
 
 void FileWriter::commit()
 {
-    if (!file_) throw Error("cannot write " + path_ + ": already closed");
+    if (!file_) throw Error("cannot write " + escaped(path_) + ": already closed");
     std::FILE* f = file_;
     file_ = nullptr;
     if (std::fclose(f) != 0) {
         removeFile(partial_);
-        throw Error("cannot write " + path_);
+        throw Error("cannot write " + escaped(path_));
     }
     std::string why;
     if (!renameFile(partial_, path_, why)) {
         removeFile(partial_);
-        throw Error("cannot write " + path_ + ": " + why);
+        throw Error("cannot write " + escaped(path_) + ": " + why);
     }
 }
 

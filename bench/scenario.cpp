@@ -19,7 +19,7 @@ constexpr int maxCoordinate = 1 << 20;
 
 [[noreturn]] void fail(const std::string& file, int line, const std::string& what)
 {
-    throw Error(file + ":" + std::to_string(line) + ": " + what);
+    throw Error(escaped(file) + ":" + std::to_string(line) + ": " + what);
 }
 
 struct LineReader {

@@ -87,11 +87,11 @@ void save(cairo_surface_t* s, const std::string& path, PicturesWritten& log)
         if (ec) failure = ec.message();
     }
     if (failure.empty()) {
-        log.lines.push_back("wrote " + path);
+        log.lines.push_back("wrote " + printable(path));
         return;
     }
     std::filesystem::remove(part, ec);
-    log.lines.push_back("could not write " + path + ": " + failure);
+    log.lines.push_back("could not write " + printable(path) + ": " + failure);
     log.all = false;
 }
 
@@ -339,7 +339,7 @@ PicturesWritten writePictures(const ModuleReport& report, Bytes file, const std:
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        log.lines.push_back("cannot create " + folder + ": " + ec.message());
+        log.lines.push_back("cannot create " + printable(folder) + ": " + ec.message());
         log.all = false;
         return log;
     }

@@ -223,7 +223,7 @@ const bench::PanelWindow& chooseWindow(const bench::Panel& panel, const std::str
 
 void warn(const std::vector<std::string>& warnings)
 {
-    for (const std::string& w : warnings) std::fprintf(stderr, "gauge-bench: warning: %s\n", w.c_str());
+    for (const std::string& w : warnings) std::fprintf(stderr, "gauge-bench: warning: %s\n", bench::escaped(w).c_str());
 }
 
 // A panel window's gauges on the bench, the whole panel scaled; the window's
@@ -535,10 +535,12 @@ int main(int argc, char** argv)
         if (command == "exercise") return exercise(a);
         throw UsageError("unknown command " + bench::quoted(command) + " (see gauge-bench --help)");
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "gauge-bench: %s\n", e.what());
+        // Names in a message are escaped where it is made; what a library
+        // or the system adds (a module loader's reason) is escaped here.
+        std::fprintf(stderr, "gauge-bench: %s\n", bench::escaped(e.what()).c_str());
         return 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "gauge-bench: %s\n", e.what());
+        std::fprintf(stderr, "gauge-bench: %s\n", bench::escaped(e.what()).c_str());
         return 1;
     }
 }

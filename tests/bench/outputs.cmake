@@ -4,7 +4,8 @@
 #   file as it was, and no temporary file;
 # - a run into a folder removes an earlier run's frames, animation and log
 #   first (and nothing else), and a run that fails says which frames it left;
-# - an empty output name is refused as a bad command line.
+# - an empty output name is refused as a bad command line;
+# - names from the command line and from a panel file are shown escaped.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(cli ${BENCH} --gauges ${GAUGES} --quiet)
@@ -37,3 +38,13 @@ expect_files(frames frame-0001.png frame-0002.png frame-0003.png frame-0004.png 
 # No name at all (through the shell: CMake drops empty arguments).
 expect(2 "-o takes a file name" sh -c "exec ${line} render Intake.Warm intake.warm -o ''")
 expect(2 "--out takes a folder name" sh -c "exec ${line} run ${DATA}/carb_heat.txt Intake.Warm intake.warm --out ''")
+
+# Names with an escape sequence: a panel file, and a background it names
+# that is no bitmap.
+string(ASCII 27 esc)
+file(MAKE_DIRECTORY ${WORK}/escape)
+file(WRITE "${WORK}/escape/bg${esc}[31m.bmp" "no bitmap")
+file(WRITE ${WORK}/escape/panel.cfg "[Window00]\nsize_mm=100,100\nfile=bg${esc}[31m.bmp\ngauge00=Intake.Warm!intake.warm, 0, 0\n")
+expect(1 "panel.cfg:3: escape/bg\\\\x1B\\[31m.bmp: " ${cli} panel escape/panel.cfg -o escape.png)
+expect(1 "cannot open none\\\\x1B\\[31m.cfg" ${cli} panel "none${esc}[31m.cfg")
+expect(1 "cannot open none\\\\x1Bc.txt" ${cli} run "none${esc}c.txt" Intake.Warm intake.warm)

@@ -1,7 +1,8 @@
 # gau-inspect as a program, on crafted modules (inspect_seeds):
 #   cmake -DINSPECT=<gau-inspect> -DSEEDS=<inspect_seeds> -DWORK=<dir> -P cli.cmake
 # - a picture cut short by the file size limit (ulimit -f) is a failed write:
-#   exit status 1, the earlier picture as it was, no temporary file left.
+#   exit status 1, the earlier picture as it was, no temporary file left;
+# - names from the command line are shown escaped.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/pictures)
 execute_process(COMMAND ${SEEDS} ${WORK} RESULT_VARIABLE seeded)
@@ -16,3 +17,13 @@ expect(1 "could not write pictures/small-610-bitmaps.png"
        sh -c "ulimit -f 1 && exec '${INSPECT}' --pictures pictures small-610.gau")
 expect_file(pictures/small-610-bitmaps.png "the earlier picture")
 expect_files(pictures small-610-bitmaps.png)
+
+# Names with an escape sequence: a file that is not there, a directory.
+string(ASCII 27 esc)
+file(MAKE_DIRECTORY "${WORK}/folder${esc}[2J")
+expect(1 "cannot open none\\\\x1B\\[31m.gau: No such file"
+       ${INSPECT} "none${esc}[31m.gau")
+expect(1 "cannot read folder\\\\x1B\\[2J: a directory"
+       ${INSPECT} "folder${esc}[2J")
+expect(1 "could not write pictures\\\\x1B\\[2J/small-610-bitmaps.png"
+       sh -c "ulimit -f 1 && exec '${INSPECT}' --pictures 'pictures${esc}[2J' small-610.gau")

@@ -1,6 +1,8 @@
 # Checks for the CMake scripts that run a program and look at what it left
 # in ${WORK}: include() it, then
-#   expect(<status> <regex> <command...>)  the exit status, and the regex found in stdout and stderr;
+#   expect(<status> <regex> <command...>)  the exit status, the regex found in stdout and stderr, and no
+#                                          control character there but line ends (no escape sequence
+#                                          reaches a terminal);
 #   expect_file(<path> <content>)          a file of ${WORK} holds exactly that;
 #   expect_files(<dir> <names...>)         the folder holds those files and no other (hidden ones included).
 function(expect status match)
@@ -12,6 +14,12 @@ function(expect status match)
     if(NOT "${out}${err}" MATCHES "${match}")
         message(FATAL_ERROR "output does not match \"${match}\"")
     endif()
+    foreach(code RANGE 1 31)
+        string(ASCII ${code} control)
+        if(NOT code EQUAL 10 AND "${out}${err}" MATCHES "${control}")
+            message(FATAL_ERROR "the output holds the control character ${code}")
+        endif()
+    endforeach()
 endfunction()
 
 function(expect_file path content)
