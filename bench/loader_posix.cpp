@@ -26,6 +26,7 @@ public:
             const char* why = dlerror();
             throw Error("cannot load " + path + ": " + (why ? why : "unknown reason"));
         }
+        noteInput(path);
     }
     ~SharedLibrary() override { dlclose(handle_); }
 

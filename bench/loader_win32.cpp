@@ -48,6 +48,7 @@ public:
         if (!exists(path)) throw Error("unknown module " + module + ": there is no " + path);
         handle_ = LoadLibraryA(path.c_str());
         if (!handle_) throw Error("cannot load " + path + ": Windows error " + std::to_string(GetLastError()));
+        noteInput(path);
     }
     ~Library() override { FreeLibrary(handle_); }
 

@@ -5,8 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 #if !defined(__wasm__)
 #include <filesystem>
+#endif
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/stat.h>
 #endif
 
 #include "error.h"
@@ -165,8 +170,75 @@ std::vector<uint8_t> encodeAnimatedPng(const std::vector<std::vector<uint8_t>>& 
     return out;
 }
 
+namespace {
+
+// A file as the system knows it, whatever the path: its device and inode
+// where there are such, else its path (compared by std::filesystem).
+struct FileIdentity {
+    std::string path;
+    uint64_t    device = 0, inode = 0;
+    bool        known  = false;
+};
+
+FileIdentity identityOf(const std::string& path)
+{
+    FileIdentity id{.path = path};
+#if defined(__unix__) || defined(__APPLE__)
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) == 0) {
+        id.device = uint64_t(st.st_dev);
+        id.inode  = uint64_t(st.st_ino);
+        id.known  = true;
+    }
+#endif
+    return id;
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    if (a.known || b.known) return a.known && b.known && a.device == b.device && a.inode == b.inode;
+#if defined(__wasm__)
+    return a.path == b.path;
+#else
+    std::error_code ec;
+    return std::filesystem::equivalent(a.path, b.path, ec) && !ec;
+#endif
+}
+
+std::mutex inputsLock;
+std::vector<FileIdentity> inputs;
+
+} // namespace
+
+void noteInput(const std::string& path)
+{
+    FileIdentity id = identityOf(path);
+    const std::lock_guard<std::mutex> hold(inputsLock);
+    for (const FileIdentity& in : inputs)
+        if (sameFile(in, id)) return;
+    inputs.push_back(std::move(id));
+}
+
+std::string inputAt(const std::string& path)
+{
+    const FileIdentity id = identityOf(path);
+    const std::lock_guard<std::mutex> hold(inputsLock);
+    for (const FileIdentity& in : inputs)
+        if (sameFile(in, id)) return in.path;
+    return {};
+}
+
+void refuseInput(const std::string& path, const std::string& doing)
+{
+    const std::string input = inputAt(path);
+    if (!input.empty())
+        throw Error("cannot " + doing + " " + escaped(path) + ": " +
+                    (input == path ? std::string("the run reads it") : "it is " + escaped(input) + ", which the run reads"));
+}
+
 std::vector<uint8_t> readFile(const std::string& path)
 {
+    noteInput(path);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) throw Error("cannot open " + escaped(path));
     // Read to the limit and one byte past it, whatever the file is: a
@@ -217,6 +289,7 @@ bool renameFile(const std::string& from, const std::string& to, std::string& why
 FileWriter::FileWriter(const std::string& path) : path_(path), partial_(path + ".partial")
 {
     if (path.empty()) throw Error("cannot write a file of no name");
+    refuseInput(path, "write");
     file_ = std::fopen(partial_.c_str(), "wb");
     if (!file_) throw Error("cannot create " + escaped(path));
 }

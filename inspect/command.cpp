@@ -115,7 +115,7 @@ int inspectCommand(const std::vector<std::string>& args, std::ostream& out, std:
         else out << (reported > 0 ? "\n" : "") << textReport(report);
         ++reported;
         if (!pictures.empty() && report.error.empty()) {
-            const PicturesWritten written = writePictures(report, *bytes, pictures);
+            const PicturesWritten written = writePictures(report, *bytes, pictures, files);
             for (const std::string& line : written.lines) err << "gau-inspect: " << line << "\n";
             if (!written.all) status = 1;
         }

@@ -5,7 +5,9 @@
 # - a run into a folder removes an earlier run's frames, animation and log
 #   first (and nothing else), and a run that fails says which frames it left;
 # - an empty output name is refused as a bad command line;
-# - names from the command line and from a panel file are shown escaped.
+# - names from the command line and from a panel file are shown escaped;
+# - an output that is one of the run's inputs (the panel file, the module,
+#   the scenario), through any path or link, is refused and left as it was.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(cli ${BENCH} --gauges ${GAUGES} --quiet)
@@ -48,3 +50,35 @@ file(WRITE ${WORK}/escape/panel.cfg "[Window00]\nsize_mm=100,100\nfile=bg${esc}[
 expect(1 "panel.cfg:3: escape/bg\\\\x1B\\[31m.bmp: " ${cli} panel escape/panel.cfg -o escape.png)
 expect(1 "cannot open none\\\\x1B\\[31m.cfg" ${cli} panel "none${esc}[31m.cfg")
 expect(1 "cannot open none\\\\x1Bc.txt" ${cli} run "none${esc}c.txt" Intake.Warm intake.warm)
+
+# Outputs onto inputs. The module is a copy, so that the build's own is safe
+# whatever the bench does.
+file(MAKE_DIRECTORY ${WORK}/onto/gauges)
+file(COPY ${GAUGES}/Intake.Warm ${GAUGES}/Intake.Warm.so DESTINATION ${WORK}/onto/gauges)
+file(SHA256 ${WORK}/onto/gauges/Intake.Warm.so module_sum)
+file(COPY ${DATA}/panel.cfg DESTINATION ${WORK}/onto)
+file(READ ${DATA}/panel.cfg panel_text)
+file(READ ${DATA}/carb_heat.txt scenario_text)
+file(MAKE_DIRECTORY ${WORK}/onto/frames)
+file(WRITE ${WORK}/onto/frames/log.txt "${scenario_text}")
+file(CREATE_LINK ${WORK}/onto/panel.cfg ${WORK}/onto/hard.png)
+file(CREATE_LINK panel.cfg ${WORK}/onto/soft.png SYMBOLIC)
+set(onto ${BENCH} --gauges onto/gauges --quiet)
+expect(1 "cannot write onto/panel.cfg: the run reads it" ${onto} panel onto/panel.cfg -o onto/panel.cfg)
+expect(1 "cannot write onto/../onto/panel.cfg: it is onto/panel.cfg, which the run reads"
+       ${onto} panel onto/panel.cfg -o onto/../onto/panel.cfg)
+expect(1 "cannot write onto/hard.png: it is onto/panel.cfg, which the run reads" ${onto} panel onto/panel.cfg -o onto/hard.png)
+expect(1 "cannot write onto/soft.png: it is onto/panel.cfg, which the run reads" ${onto} panel onto/panel.cfg -o onto/soft.png)
+expect(1 "cannot write onto/gauges/Intake.Warm.so: the run reads it"
+       ${onto} render Intake.Warm intake.warm -o onto/gauges/Intake.Warm.so)
+expect(1 "cannot write onto/gauges/Intake.Warm/1000.bmp: the run reads it"
+       ${onto} render Intake.Warm intake.warm -o onto/gauges/Intake.Warm/1000.bmp)
+expect(1 "cannot remove onto/frames/log.txt: the run reads it"
+       ${onto} run onto/frames/log.txt Intake.Warm intake.warm --out onto/frames)
+expect_file(onto/panel.cfg "${panel_text}")
+expect_file(onto/frames/log.txt "${scenario_text}")
+expect_files(onto frames gauges hard.png panel.cfg soft.png)
+file(SHA256 ${WORK}/onto/gauges/Intake.Warm.so module_now)
+if(NOT module_now STREQUAL module_sum)
+    message(FATAL_ERROR "the module was overwritten")
+endif()

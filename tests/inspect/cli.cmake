@@ -2,7 +2,9 @@
 #   cmake -DINSPECT=<gau-inspect> -DSEEDS=<inspect_seeds> -DWORK=<dir> -P cli.cmake
 # - a picture cut short by the file size limit (ulimit -f) is a failed write:
 #   exit status 1, the earlier picture as it was, no temporary file left;
-# - names from the command line are shown escaped.
+# - names from the command line are shown escaped;
+# - a picture that would land on one of the files inspected (through any
+#   path or link) is refused, the file left as it was.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/pictures)
 execute_process(COMMAND ${SEEDS} ${WORK} RESULT_VARIABLE seeded)
@@ -27,3 +29,17 @@ expect(1 "cannot read folder\\\\x1B\\[2J: a directory"
        ${INSPECT} "folder${esc}[2J")
 expect(1 "could not write pictures\\\\x1B\\[2J/small-610-bitmaps.png"
        sh -c "ulimit -f 1 && exec '${INSPECT}' --pictures 'pictures${esc}[2J' small-610.gau")
+
+# A picture onto an input: the second file is the first one's picture name,
+# itself or through a link.
+file(COPY_FILE ${WORK}/small-700.gau ${WORK}/small-610-bitmaps.png)
+file(SHA256 ${WORK}/small-610-bitmaps.png input_sum)
+expect(1 "could not write ./small-610-bitmaps.png: it is small-610-bitmaps.png, which gau-inspect reads"
+       ${INSPECT} --pictures . small-610.gau small-610-bitmaps.png)
+file(CREATE_LINK ../small-700.gau ${WORK}/pictures/small-610-test.gauge-areas.png SYMBOLIC)
+expect(1 "could not write pictures/small-610-test.gauge-areas.png: it is small-700.gau, which gau-inspect reads"
+       ${INSPECT} --pictures pictures small-610.gau small-700.gau)
+file(SHA256 ${WORK}/small-610-bitmaps.png input_now)
+if(NOT input_now STREQUAL input_sum)
+    message(FATAL_ERROR "the inspected file was overwritten")
+endif()
