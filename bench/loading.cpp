@@ -12,19 +12,23 @@
 #include "words.h"
 
 namespace bench::detail {
-namespace {
 
-constexpr int maxImportEntries = 16;
-
-// Module names reach the file system: letters, digits, '.', '_' and '-',
-// not starting with '.', so that no name can lead outside the gauge folder.
-void checkModuleName(std::string_view name)
+bool isModuleName(std::string_view name)
 {
     bool fine = !name.empty() && name.size() <= 128 && name[0] != '.';
     for (char c : name)
         fine = fine && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
                         c == '_' || c == '-');
-    if (!fine) throw Error(quoted(name) + " is not a module name (letters, digits, '.', '_', '-')");
+    return fine;
+}
+
+namespace {
+
+constexpr int maxImportEntries = 16;
+
+void checkModuleName(std::string_view name)
+{
+    if (!isModuleName(name)) throw Error(quoted(name) + " is not a module name (letters, digits, '.', '_', '-')");
 }
 
 void connect(LoadedModule& m)

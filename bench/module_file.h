@@ -22,6 +22,9 @@ public:
     virtual bool bitmapBytes(uint32_t id, std::vector<uint8_t>& bytes) = 0;
     virtual std::string bitmapPlace(uint32_t id) = 0; // where it was looked for, for messages
 };
+// Module names reach the file system: letters, digits, '.', '_' and '-',
+// not starting with '.', so that no name can lead outside the gauge folder.
+bool isModuleName(std::string_view name);
 // Throws Error naming the file when the module cannot be opened.
 std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module);
 // ../gauges beside the running program.

@@ -1,6 +1,8 @@
 #include "panel_config.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -50,7 +52,9 @@ IniRead readIni(std::string_view text)
         while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
         const std::string_view raw = trimBlanks(text.substr(at, end - at));
         const int number = line;
-        for (at = end; at < text.size() && blank(text[at]); ++at) line += text[at] == '\n';
+        // A line ends at LF, at CR LF or at a CR alone.
+        for (at = end; at < text.size() && blank(text[at]); ++at)
+            line += text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
         if (raw.empty()) continue;
         if (raw[0] == '[') {
             if (const size_t close = raw.rfind(']'); close != std::string_view::npos && close > 0) {
@@ -59,7 +63,8 @@ IniRead readIni(std::string_view text)
             }
         }
         if (++entries > maxIniEntries) {
-            read.error = PanelMessage{number, "more than " + std::to_string(maxIniEntries) + " lines of entries"};
+            read.error =
+                PanelMessage{number, "more than " + std::to_string(maxIniEntries) + " lines of entries, a limit of the bench"};
             return read;
         }
         IniEntry entry{.line = number};
@@ -152,26 +157,39 @@ std::string_view panelValue(std::string_view v)
     return trimBlanks(v);
 }
 
-bool readInts(std::string_view value, std::vector<int>& out)
+// A number as the simulator reads it: an optional sign and the digits that
+// follow, the rest passed over; none when the field has no digits. Beyond
+// the range of int it holds at the end of the range.
+std::optional<int> leadingInt(std::string_view field)
 {
-    out.clear();
-    for (std::string_view field : splitAt(value, ',')) {
-        int n = 0;
-        if (!readInt(field, n)) return false;
-        out.push_back(n);
-    }
-    return true;
+    field = trimBlanks(field);
+    const bool negative = !field.empty() && field[0] == '-';
+    if (!field.empty() && (field[0] == '-' || field[0] == '+')) field.remove_prefix(1);
+    if (field.empty() || field[0] < '0' || field[0] > '9') return std::nullopt;
+    int64_t n = 0;
+    for (size_t k = 0; k < field.size() && field[k] >= '0' && field[k] <= '9'; ++k)
+        n = std::min<int64_t>(n * 10 + (field[k] - '0'), int64_t(1) << 32);
+    return int(std::clamp<int64_t>(negative ? -n : n, INT32_MIN, INT32_MAX));
 }
 
-bool readDoubles(std::string_view value, std::vector<double>& out)
+std::vector<std::optional<int>> leadingInts(std::string_view value)
 {
-    out.clear();
-    for (std::string_view field : splitAt(value, ',')) {
-        double d = 0;
-        if (!readDouble(field, d)) return false;
-        out.push_back(d);
-    }
-    return true;
+    std::vector<std::optional<int>> out;
+    for (std::string_view field : splitAt(value, ',')) out.push_back(leadingInt(field));
+    return out;
+}
+
+// The same for a share: the longest start of the field that is a decimal
+// number (digits, a point, an exponent).
+std::optional<double> leadingDouble(std::string_view field)
+{
+    field = trimBlanks(field);
+    size_t n = 0;
+    while (n < field.size() && n < 64 && std::string_view("0123456789.eE+-").find(field[n]) != std::string_view::npos)
+        ++n;
+    for (double d = 0; n > 0; --n)
+        if (readDouble(field.substr(0, n), d)) return d;
+    return std::nullopt;
 }
 
 class PanelReader {
@@ -214,8 +232,6 @@ private:
         const std::string_view key = e.key, value = panelValue(given);
         const int line = e.line;
         int n = 0;
-        std::vector<int> ints;
-        std::vector<double> reals;
         if (startsWithWord(key, "gauge") && key.size() > 5 && readInt(key.substr(5), n) && n >= 0)
             return gauge(w, value, line);
         if (sameWord(key, "file") || (startsWithWord(key, "file_") && readInt(key.substr(5), n) && n > 0)) {
@@ -224,56 +240,34 @@ private:
                 w.backgrounds.push_back(
                     {.screenWidth = sameWord(key, "file") ? 0 : n, .file = std::string(value), .line = line});
         } else if (sameWord(key, "size_mm") || (w.virtualCockpit && sameWord(key, "pixel_size"))) {
-            const bool pixels = sameWord(key, "pixel_size");
-            if (!readInts(value, ints) || ints.size() > 2 || (pixels && ints.size() != 2)) {
-                warn(line, std::string(pixels ? "pixel_size is width,height" : "size_mm is width or width,height") +
-                               ", not " + quoted(value) + ": passed over");
-                return true;
-            }
-            for (int side : ints)
-                if (side < 1 || side > maxSide)
-                    return fail(line, std::string(pixels ? "pixel_size" : "size_mm") +
-                                          " sides lie from 1 to 16384, not " + quoted(value));
-            (pixels ? w.pixelWidth : w.width) = ints[0];
-            (pixels ? w.pixelHeight : w.height) = ints.size() > 1 ? ints[1] : 0;
+            return size(w, sameWord(key, "pixel_size"), value, line);
         } else if (sameWord(key, "position")) {
-            if (!readInt(value, n) || n < 0 || n > 8)
-                warn(line, "position is 0 to 8, not " + quoted(value) + ": passed over");
-            else w.position = n;
+            const std::optional<int> p = leadingInt(value);
+            if (!p || *p < 0 || *p > 8) warn(line, "position is 0 to 8, not " + quoted(value) + ": passed over");
+            else w.position = *p;
         } else if (sameWord(key, "window_size") || sameWord(key, "window_pos")) {
-            const bool size = sameWord(key, "window_size");
-            const double low = size ? 0 : -1;
-            if (!readDoubles(value, reals) || reals.size() != 2 || !(reals[0] > low && reals[0] <= 1) ||
-                !(reals[1] > low && reals[1] <= 1)) {
-                warn(line, std::string(key) + " is two shares of the screen, " + (size ? "above 0" : "from -1") +
-                               " and at most 1, not " + quoted(value) + ": passed over");
-            } else if (size) {
-                w.hasWindowSize = true;
-                w.windowWidth = reals[0];
-                w.windowHeight = reals[1];
-            } else {
-                w.hasWindowPos = true;
-                w.windowX = reals[0];
-                w.windowY = reals[1];
-            }
+            shares(w, sameWord(key, "window_size"), value, line);
         } else if (sameWord(key, "window_size_ratio")) {
-            double r = 0;
-            if (!readDouble(value, r) || !(r > 0 && r <= 16))
+            const std::optional<double> r = leadingDouble(value);
+            if (!r || !(*r > 0 && *r <= 16))
                 warn(line, "window_size_ratio is above 0 and at most 16, not " + quoted(value) + ": passed over");
-            else w.sizeRatio = r;
+            else w.sizeRatio = *r;
         } else if (sameWord(key, "visible")) {
-            if (!readInt(value, n)) warn(line, "visible is 0 or 1, not " + quoted(value) + ": passed over");
-            else w.visible = n != 0;
+            const std::optional<int> v = leadingInt(value);
+            if (!v) warn(line, "visible is 0 or 1, not " + quoted(value) + ": passed over");
+            else w.visible = *v != 0;
         } else if (sameWord(key, "ident")) {
             w.ident = std::string(value);
         } else if (sameWord(key, "background_color")) {
-            if (!readInts(value, ints) || ints.size() != 3 || ints[0] < 0 || ints[0] > 255 || ints[1] < 0 ||
-                ints[1] > 255 || ints[2] < 0 || ints[2] > 255) {
+            const std::vector<std::optional<int>> c = leadingInts(value);
+            bool fine = c.size() == 3;
+            for (const std::optional<int>& part : c) fine = fine && part && *part >= 0 && *part <= 255;
+            if (!fine) {
                 warn(line,
                      "background_color is three numbers from 0 to 255, r,g,b, not " + quoted(value) + ": passed over");
             } else {
                 w.hasBackground = true;
-                w.background = rgba(ints[0], ints[1], ints[2]);
+                w.background = rgba(*c[0], *c[1], *c[2]);
             }
         } else if (w.virtualCockpit && sameWord(key, "texture")) {
             w.texture = std::string(value);
@@ -283,33 +277,103 @@ private:
         return true;
     }
 
+    // size_mm=width[,height], pixel_size=width,height. A side of 0 or below
+    // gives the window no area; one beyond the bench's limit refuses the file.
+    bool size(PanelWindow& w, bool pixels, std::string_view value, int line)
+    {
+        const char* name = pixels ? "pixel_size" : "size_mm";
+        const std::vector<std::optional<int>> sides = leadingInts(value);
+        if (sides.size() > 2 || !sides[0] || (pixels && (sides.size() != 2 || !sides[1]))) {
+            warn(line, std::string(pixels ? "pixel_size is width,height" : "size_mm is width or width,height") +
+                           ", not " + quoted(value) + ": passed over");
+            return true;
+        }
+        if (sides.size() > 1 && !sides[1] && !trimBlanks(splitAt(value, ',')[1]).empty())
+            warn(line, "size_mm: " + quoted(trimBlanks(splitAt(value, ',')[1])) + " has no digits: read as empty");
+        for (const std::optional<int>& side : sides)
+            if (side && *side > maxSide)
+                return fail(line, std::string(name) + " sides are at most 16384, a limit of the bench, not " +
+                                      quoted(value));
+        const int width = std::max(*sides[0], 0), height = sides.size() > 1 ? std::max(sides[1].value_or(0), 0) : 0;
+        if (width == 0 || (sides.size() > 1 && sides[1] && height == 0)) w.noArea = true;
+        (pixels ? w.pixelWidth : w.width) = width;
+        (pixels ? w.pixelHeight : w.height) = height;
+        return true;
+    }
+
+    // window_size=w[,h] and window_pos=x,y: shares of the screen. One share
+    // of window_size is the width's, the height following the window.
+    void shares(PanelWindow& w, bool size, std::string_view value, int line)
+    {
+        const std::vector<std::string_view> fields = splitAt(value, ',');
+        std::vector<std::optional<double>> got;
+        for (std::string_view f : fields) got.push_back(leadingDouble(f));
+        const double low = size ? 0 : -1;
+        const bool one = size && got.size() == 1;
+        bool fine = got.size() == 2 || one;
+        for (const std::optional<double>& share : got) fine = fine && share && *share > low && *share <= 1;
+        if (!fine) {
+            warn(line, std::string(size ? "window_size is one or two shares of the screen, above 0"
+                                        : "window_pos is two shares of the screen, from -1") +
+                           " and at most 1, not " + quoted(value) + ": passed over");
+        } else if (size) {
+            w.hasWindowSize = true;
+            w.windowWidth = *got[0];
+            w.windowHeight = one ? 0 : *got[1];
+        } else {
+            w.hasWindowPos = true;
+            w.windowX = *got[0];
+            w.windowY = *got[1];
+        }
+    }
+
     bool gauge(PanelWindow& w, std::string_view value, int line)
     {
         if (++gauges_ > maxPanelGauges)
-            return fail(line, "more than " + std::to_string(maxPanelGauges) + " gauges in the panel");
+            return fail(line, "more than " + std::to_string(maxPanelGauges) + " gauges in the panel, a limit of the bench");
         std::vector<std::string_view> fields = splitAt(value, ',');
         const size_t bang = fields[0].find('!');
-        if (bang == std::string_view::npos)
-            return fail(line, "a gauge is named as module!gauge, not " + quoted(fields[0]));
+        if (bang == std::string_view::npos) {
+            warn(line, "a gauge is named as module!gauge, not " + quoted(fields[0]) + ": the line is passed over");
+            return true;
+        }
         PanelGauge g{.module = std::string(trimBlanks(fields[0].substr(0, bang))),
-                     .gauge = std::string(trimBlanks(fields[0].substr(bang + 1))), .line = line};
-        if (g.module.empty() || g.gauge.empty()) return fail(line, "a gauge line needs both a module and a gauge name");
-        if (fields.size() < 3) return fail(line, "a gauge line is module!gauge, x, y and optionally width and height");
+                     .gauge = std::string(trimBlanks(fields[0].substr(bang + 1))), .written = std::string(value),
+                     .line = line};
+        if (g.module.empty() || g.gauge.empty()) {
+            warn(line, "a gauge line needs both a module and a gauge name, not " + quoted(fields[0]) +
+                           ": the line is passed over");
+            return true;
+        }
         if (fields.size() > 5) {
-            warn(line, "what follows the height is passed over: " + quoted(value.substr(value.find(fields[5]))));
+            // What follows the fifth comma, unless it is only more empty fields.
+            const size_t at = size_t(fields[5].data() - value.data());
+            if (value.substr(at).find_first_not_of(", \t") != std::string_view::npos)
+                g.parameter = std::string(trimBlanks(value.substr(at)));
             fields.resize(5);
         }
-        int* targets[] = {&g.x, &g.y, &g.width, &g.height};
-        const char* names[] = {"x", "y", "width", "height"};
-        for (size_t k = 1; k < fields.size(); ++k)
-            if (!readInt(fields[k], *targets[k - 1]))
-                return fail(line, std::string(names[k - 1]) + " " + quoted(fields[k]) + " is not a whole number");
-        if (g.x < -maxSide || g.x > maxSide || g.y < -maxSide || g.y > maxSide)
-            return fail(line, "the gauge's position lies further than 16384 out");
-        if (fields.size() > 3 && (g.width <= 0 || g.width > maxSide))
-            return fail(line, "width must lie between 1 and 16384");
-        if (fields.size() > 4 && (g.height <= 0 || g.height > maxSide))
-            return fail(line, "height must lie between 1 and 16384");
+        static const char* const names[] = {"x", "y", "width", "height"};
+        std::optional<int> read[4];
+        for (size_t k = 1; k < fields.size(); ++k) {
+            read[k - 1] = leadingInt(fields[k]);
+            if (!read[k - 1] && !trimBlanks(fields[k]).empty())
+                warn(line, std::string(names[k - 1]) + " " + quoted(trimBlanks(fields[k])) +
+                               " has no digits: read as empty");
+        }
+        g.x = read[0].value_or(0);
+        g.y = read[1].value_or(0);
+        g.width = read[2];
+        g.height = read[3];
+        if (g.x < -maxSide || g.x > maxSide || g.y < -maxSide || g.y > maxSide) {
+            warn(line, "the gauge's position lies further than 16384 out, a limit of the bench: the line is passed over");
+            return true;
+        }
+        if (g.width.value_or(0) > maxSide || g.height.value_or(0) > maxSide) {
+            warn(line, "a gauge is at most 16384 units a side, a limit of the bench: the line is passed over");
+            return true;
+        }
+        for (std::optional<int>* side : {&g.width, &g.height})
+            if (*side && **side < 0) **side = 0;
         w.gauges.push_back(std::move(g));
         return true;
     }
@@ -342,7 +406,7 @@ PanelRead readPanelConfig(std::string_view text)
             continue;
         }
         if (read.config.windows.size() >= size_t(maxPanelWindows)) {
-            reader.fail(s.line, "more than " + std::to_string(maxPanelWindows) + " windows in the panel");
+            reader.fail(s.line, "more than " + std::to_string(maxPanelWindows) + " windows in the panel, a limit of the bench");
             return read;
         }
         windowOf.emplace(lowered(s.name), read.config.windows.size());
@@ -409,7 +473,7 @@ PanelConfig parsePanelConfig(std::string_view text, const std::string& fileName)
 
 const PanelWindow& choosePanelWindow(const PanelConfig& config, std::string_view which, const std::string& fileName)
 {
-    if (config.windows.empty()) throw Error(escaped(fileName) + ": no [WindowNN] section");
+    if (config.windows.empty()) throw Error(escaped(fileName) + ": no window to draw");
     const PanelWindow* w = findPanelWindow(config, which);
     if (!w) throw Error(escaped(fileName) + ": no window " + quoted(which));
     return *w;

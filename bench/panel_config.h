@@ -21,13 +21,14 @@
 //     file=panel_background.bmp        // bitmap beside panel.cfg; file_1024= for a 1024 wide screen
 //     size_mm=1024                     // units of the gauge lines: width[,height]
 //     position=7                       // anchor on the screen: 0 top left ... 8 bottom right
-//     window_size=1.0,0.4              // share of the screen, or window_size_ratio=1.0
+//     window_size=1.0,0.4              // share of the screen (one number: the width's), or window_size_ratio=1.0
 //     window_pos=0.0,0.6               // top-left corner, share of the screen
 //     visible=1
 //     ident=MAIN_PANEL
 //     background_color=16,16,16
 //     gauge00=Intake.Warm!intake.warm, 500, 300, 87, 95
 //     gauge01=ORV_Tachometer!ORV_Tachometer, 10, 10  // default size
+//     gauge02=Systems!logic, 0,0,0,0   // no area: loaded, drawn as nothing
 //
 //     [Vcockpit01]
 //     size_mm=512,512                  // units of the gauge lines
@@ -36,12 +37,19 @@
 //     gauge00=ORV_Tachometer!ORV_Tachometer, 0, 0, 256
 //
 // `//` ends a value (the simulator reads its numbers up to it) and a line
-// starting with `//` is a comment. A gauge line names module!gauge, then
-// x, y and optionally width and height; a missing width takes the gauge's
-// default size, a missing height keeps its proportions. Keys the bench does
-// not use are kept in `unused`. What the reader cannot make sense of is a
-// warning, never a refusal, except a gauge line it cannot place and the
-// bounds.
+// starting with `//` is a comment. Numbers are read as the simulator reads
+// them: leading digits with an optional sign, whatever follows them passed
+// over; a field with no digits is a warning and reads as empty, and an empty
+// field is one not given. A gauge line names module!gauge, then x, y, width
+// and height: x and y not given are 0, a width not given takes the gauge's
+// default size, a height not given keeps its proportions, and a width or
+// height of 0 (or below) gives the gauge no area: it stays in the window's
+// list and is drawn as nothing. What follows the height (a parameter some
+// gauges take) is kept in `parameter`. A section with a side of 0 in size_mm or
+// pixel_size hosts its gauges and draws nothing. Keys the bench does not use
+// are kept in `unused`. What the reader cannot make sense of is a warning
+// (a gauge line without `!` is passed over with one); only the bounds above
+// and below, limits of the bench, refuse the file.
 //
 // The reader throws nothing: it returns the first problem that stops it,
 // with its line, and the warnings as a list.
@@ -109,8 +117,13 @@ std::string profileDump(const IniFile& file);
 
 struct PanelGauge {
     std::string module = {}, gauge = {};
-    int x = 0, y = 0, width = 0, height = 0; // units of size_mm; 0: not given
+    int x = 0, y = 0;                              // units of size_mm
+    std::optional<int> width = {}, height = {};    // units of size_mm; none: not given; 0: no area
+    std::string written = {};                      // the line's value as written, up to a `//`
+    std::string parameter = {};                    // what follows the height, for the gauge; unused by the bench
     int line = 0;
+
+    bool hasArea() const { return width.value_or(1) > 0 && height.value_or(1) > 0; }
 };
 
 // A background bitmap: `file=` (screenWidth 0) or `file_1024=` and the like.
@@ -126,11 +139,13 @@ struct PanelWindow {
     bool virtualCockpit = false;
     int width = 0, height = 0; // size_mm; 0: not given (height: from the background or the gauges)
     int pixelWidth = 0, pixelHeight = 0; // virtual cockpit: pixel_size, 0: size_mm
+    bool noArea = false;       // a side of 0 in size_mm or pixel_size: hosts its gauges, draws nothing
     std::string texture = {};
     std::vector<PanelBackground> backgrounds = {};
     int position = -1; // 0..8, -1 not given
     bool hasWindowSize = false, hasWindowPos = false;
-    double windowWidth = 0, windowHeight = 0; // window_size: shares of the screen
+    double windowWidth = 0, windowHeight = 0; // window_size: shares of the screen; height 0: one number given,
+                                              // the height following the window's proportions
     double windowX = 0, windowY = 0;          // window_pos: shares of the screen
     double sizeRatio = 1;                     // window_size_ratio
     bool visible = true;

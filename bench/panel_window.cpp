@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <cstdio>
 #include <map>
 
 #include "bitmap.h"
 #include "error.h"
+#include "layout.h"
+#include "module_file.h"
 #include "text.h"
 #include "words.h"
 
@@ -17,10 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr int maxSide = 16384;
 
-// The size a gauge of a module the bench does not have is drawn at when its
-// line gives none: its default size is the module's, unknown here.
-constexpr int unknownSide = 64;
-
 std::string where(const Panel& panel, int line) { return formatMessage({line, ""}, panel.file); }
 
 // A file of the folder by a name written in any case, as Windows finds it;
@@ -30,20 +29,21 @@ std::string findNoCase(const std::string& folder, std::string_view name)
     fs::path path = folder.empty() ? fs::path(".") : fs::path(folder);
     for (std::string_view part : splitAt(name, name.find('\\') != std::string_view::npos ? '\\' : '/')) {
         if (part.empty() || part == ".") continue;
+        // The name as the folder holds it (a file system that ignores case
+        // would find it under any), the exact one first.
         std::error_code ec;
-        if (fs::exists(path / part, ec)) {
-            path /= part;
-            continue;
-        }
-        bool found = false;
+        fs::path found;
         for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-            if (sameWord(it->path().filename().string(), part)) {
-                path = it->path();
-                found = true;
+            const std::string name = it->path().filename().string();
+            if (name == part) {
+                found = it->path();
                 break;
             }
+            if (found.empty() && sameWord(name, part)) found = it->path();
         }
-        if (!found) return {};
+        if (found.empty() && fs::exists(path / part, ec)) found = path / part;
+        if (found.empty()) return {};
+        path = found;
     }
     std::error_code ec;
     return fs::is_regular_file(path, ec) ? path.string() : std::string();
@@ -71,7 +71,8 @@ bool loadBackground(const Panel& panel, const PanelWindow& window, int screenWid
 
 struct GaugeSize {
     bool ours = false;
-    int width = 0, height = 0; // units
+    bool area = true;          // false: a width or height of 0, drawn as nothing
+    int width = 0, height = 0; // units; 0 without an area
 };
 
 // What the bench knows of a gauge named on a line: whether it has it, and
@@ -91,6 +92,10 @@ std::vector<GaugeSize> gaugeSizes(const Options& options, const Panel& panel, co
     std::map<std::string, bool> modules; // module: the bench has it
     std::vector<GaugeSize> sizes;
     for (const PanelGauge& g : window.gauges) {
+        if (!g.hasArea()) {
+            sizes.push_back({.area = false});
+            continue;
+        }
         const std::string label = g.module + "!" + g.gauge;
         auto it = known.find(label);
         if (it == known.end()) {
@@ -129,12 +134,11 @@ std::vector<GaugeSize> gaugeSizes(const Options& options, const Panel& panel, co
         const Known& k = it->second;
         GaugeSize s{.ours = k.ours};
         if (k.ours) {
-            s.width = g.width > 0 ? g.width : k.defaultSize > 0 ? k.defaultSize : k.bitmapWidth;
-            s.height = g.height > 0 ? g.height
-                                    : std::max(1, int(std::lround(double(s.width) * k.bitmapHeight / k.bitmapWidth)));
+            s.width = g.width ? *g.width : k.defaultSize > 0 ? k.defaultSize : k.bitmapWidth;
+            s.height = g.height ? *g.height
+                                : std::max(1, int(std::lround(double(s.width) * k.bitmapHeight / k.bitmapWidth)));
         } else {
-            s.width = g.width > 0 ? g.width : unknownSide;
-            s.height = g.height > 0 ? g.height : s.width;
+            foreignSize(g, s.width, s.height);
         }
         sizes.push_back(s);
     }
@@ -166,7 +170,115 @@ void drawBox(Image& picture, const GaugeBox& box, const GlyphSet* glyphs)
              textCentre | textSingleLine, text, 0);
 }
 
+// Text as it stands in the file, in double quotes, every byte outside
+// printable ASCII and every quote and backslash as \xNN; never cut.
+std::string exact(std::string_view text)
+{
+    std::string q = "\"";
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
+            q += c;
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02X", u);
+        q += escape;
+    }
+    return q + "\"";
+}
+
+std::string side(const std::optional<int>& n) { return n ? std::to_string(*n) : "-"; }
+
 } // namespace
+
+bool moduleFileThere(const Options& options, const std::string& module)
+{
+    if (!detail::isModuleName(module)) return false;
+    const std::string dir = options.gaugeDir.empty() ? detail::defaultGaugeDir() : options.gaugeDir;
+    std::error_code ec;
+#if defined(_WIN32)
+    // Under Wine a Unix path is reached through drive Z:, as the loader does.
+    const std::string path = dir + "/" + module + ".gau";
+    return fs::is_regular_file(path, ec) || (path[0] == '/' && fs::is_regular_file("Z:" + path, ec));
+#else
+    return fs::is_regular_file(dir + "/" + module + ".so", ec);
+#endif
+}
+
+std::string dumpPanel(const Panel& panel, const Options& options, int screenWidth)
+{
+    const PanelConfig& c = panel.config;
+    size_t lines = 0;
+    for (const PanelWindow& w : c.windows) lines += w.gauges.size();
+    std::string out = "file " + exact(fs::path(panel.file).filename().string()) + "\n";
+    out += "windows " + std::to_string(c.windows.size()) + ", gauge lines " + std::to_string(lines) + ", warnings " +
+           std::to_string(c.warnings.size()) + "\n";
+    for (const PanelMessage& m : c.warnings) out += "warning " + std::to_string(m.line) + ": " + m.text + "\n";
+    std::map<std::string, bool> there; // module: its file is in the gauge folder
+    for (const PanelWindow& w : c.windows) {
+        out += "\n[" + w.section + "] line " + std::to_string(w.line) +
+               (w.virtualCockpit ? ", virtual cockpit" : ", 2d") + "\n";
+        out += "  title " + (w.title.empty() ? std::string("-") : exact(w.title)) + "\n";
+        const std::string height = w.height > 0 || w.noArea ? std::to_string(w.height) : "-";
+        out += "  size_mm " + (w.width > 0 || w.noArea ? std::to_string(w.width) + " x " + height : "-") +
+               (w.noArea ? ", no area" : "") + "\n";
+        if (w.virtualCockpit) {
+            out += "  pixel_size " +
+                   (w.pixelWidth > 0 || w.pixelHeight > 0 || w.noArea
+                        ? std::to_string(w.pixelWidth) + " x " + std::to_string(w.pixelHeight)
+                        : std::string("-")) +
+                   "\n";
+            out += "  texture " + (w.texture.empty() ? std::string("-") : exact(w.texture)) + "\n";
+        }
+        out += "  position " + (w.position < 0 ? std::string("-") : std::to_string(w.position)) + "\n";
+        out += "  window_size " +
+               (!w.hasWindowSize      ? std::string("-")
+                : w.windowHeight > 0 ? numberText(w.windowWidth) + ", " + numberText(w.windowHeight)
+                                     : numberText(w.windowWidth) + ", height following the window") +
+               "\n";
+        out += "  window_pos " +
+               (w.hasWindowPos ? numberText(w.windowX) + ", " + numberText(w.windowY) : std::string("-")) + "\n";
+        out += "  window_size_ratio " + numberText(w.sizeRatio) + "\n";
+        out += std::string("  visible ") + (w.visible ? "yes" : "no") + "\n";
+        out += "  ident " + (w.ident.empty() ? std::string("-") : exact(w.ident)) + "\n";
+        char colour[32] = "-";
+        if (w.hasBackground)
+            std::snprintf(colour, sizeof colour, "%u,%u,%u", w.background & 0xFF, w.background >> 8 & 0xFF,
+                          w.background >> 16 & 0xFF);
+        out += std::string("  background_color ") + colour + "\n";
+        const PanelBackground* b = chooseBackground(w, screenWidth);
+        out += "  background " +
+               (b ? exact(b->file) + " line " + std::to_string(b->line) +
+                        (findNoCase(panel.folder, b->file).empty() ? ", not beside the panel file" : ", found")
+                  : std::string("-")) +
+               "\n";
+        for (const PanelGauge& g : w.gauges) {
+            auto it = there.find(g.module);
+            if (it == there.end()) it = there.emplace(g.module, moduleFileThere(options, g.module)).first;
+            std::string placed, shown;
+            if (!g.hasArea()) {
+                placed = "no area";
+                shown = "shown as nothing";
+            } else if (it->second) {
+                placed = (g.width ? std::to_string(*g.width) : std::string("default")) + " x " +
+                         (g.height ? std::to_string(*g.height) : std::string("kept"));
+                shown = "shown by its module";
+            } else {
+                int width = 0, height = 0;
+                foreignSize(g, width, height);
+                placed = std::to_string(width) + " x " + std::to_string(height);
+                shown = "shown as a box";
+            }
+            out += "  gauge " + std::to_string(g.line) + " " + exact(g.module + "!" + g.gauge) + "\n";
+            out += "    written " + exact(g.written) + "\n";
+            out += "    read " + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + side(g.width) + ", " +
+                   side(g.height) + "; placed " + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + placed +
+                   "; " + shown + "\n";
+        }
+    }
+    return out;
+}
 
 Panel openPanel(const std::string& path)
 {
@@ -175,7 +287,7 @@ Panel openPanel(const std::string& path)
     if (fs::is_directory(path, ec)) {
         panel.folder = path;
         panel.file = findNoCase(path, "panel.cfg");
-        if (panel.file.empty()) throw Error(path + ": no panel.cfg in this folder");
+        if (panel.file.empty()) throw Error(escaped(path) + ": no panel.cfg in this folder");
     } else {
         panel.file = path;
         panel.folder = fs::path(path).parent_path().string();
@@ -203,6 +315,8 @@ bool holdsModules(const Panel& panel)
 void windowUnits(const Options& options, const Panel& panel, const PanelWindow& window, int screenWidth, int& width,
                  int& height)
 {
+    width = height = 0;
+    if (window.noArea) return;
     Bitmap background;
     const bool hasBitmap = loadBackground(panel, window, screenWidth, background, nullptr);
     width = window.width;
@@ -217,6 +331,7 @@ void windowUnits(const Options& options, const Panel& panel, const PanelWindow& 
     int right = 1, bottom = 1;
     const std::vector<GaugeSize> sizes = gaugeSizes(options, panel, window);
     for (size_t k = 0; k < sizes.size(); ++k) {
+        if (!sizes[k].area) continue;
         right = std::max(right, window.gauges[k].x + sizes[k].width);
         bottom = std::max(bottom, window.gauges[k].y + sizes[k].height);
     }
@@ -228,8 +343,11 @@ ScreenPlace placeOnScreen(const PanelWindow& window, int unitsWidth, int unitsHe
 {
     ScreenPlace p;
     if (window.hasWindowSize) {
+        // One share (no height) is the width's; the height follows the
+        // window's proportions.
         p.width = toPixels(window.windowWidth, screenWidth);
-        p.height = toPixels(window.windowHeight, screenHeight);
+        p.height = window.windowHeight > 0 ? toPixels(window.windowHeight, screenHeight)
+                                           : toPixels(double(p.width) * unitsHeight, 1.0 / std::max(unitsWidth, 1));
     } else {
         p.width = toPixels(unitsWidth * window.sizeRatio, screenWidth / 1024.0);
         p.height = toPixels(double(p.width) * unitsHeight, 1.0 / std::max(unitsWidth, 1));
@@ -251,6 +369,7 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
                           const WindowScale& scale)
 {
     WindowLayout layout{.window = &window};
+    if (window.noArea) return layout;
     int unitsWidth = 0, unitsHeight = 0;
     windowUnits(options, panel, window, scale.screenWidth, unitsWidth, unitsHeight);
     layout.scaleX = scale.x;
@@ -264,14 +383,15 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
     if (!(pixelsWide < maxSide + 0.5 && pixelsHigh < maxSide + 0.5))
         throw Error(where(panel, window.line) + bench::quoted("[" + window.section + "]") + " would be " +
                     std::to_string(std::lround(pixelsWide)) + " x " + std::to_string(std::lround(pixelsHigh)) +
-                    " pixels: a window is at most 16384 a side");
+                    " pixels: a window is at most 16384 pixels a side, a limit of the bench");
     layout.width = std::max(1, int(std::lround(pixelsWide)));
     layout.height = std::max(1, int(std::lround(pixelsHigh)));
 
     const std::vector<GaugeSize> sizes = gaugeSizes(options, panel, window);
     layout.area = int64_t(layout.width) * layout.height;
     for (const GaugeSize& s : sizes)
-        layout.area +=
+        if (s.area)
+            layout.area +=
             int64_t(std::max(1, toPixels(s.width, layout.scaleX))) * std::max(1, toPixels(s.height, layout.scaleY));
     if (layout.area > maxDrawnArea)
         throw Error(where(panel, window.line) + bench::quoted("[" + window.section + "]") + " would draw " +
@@ -293,6 +413,7 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
     for (size_t k = 0; k < window.gauges.size(); ++k) {
         const PanelGauge& g = window.gauges[k];
         const GaugeSize& s = sizes[k];
+        if (!s.area) continue;
         const int x = toPixels(g.x, layout.scaleX), y = toPixels(g.y, layout.scaleY);
         const int width = std::max(1, toPixels(s.width, layout.scaleX)),
                   height = std::max(1, toPixels(s.height, layout.scaleY));
@@ -305,7 +426,7 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
         }
         // A height the line leaves out follows the bitmap, as the bench
         // itself keeps it, unless the window is stretched.
-        const bool ownHeight = g.height == 0 && layout.scaleX == layout.scaleY;
+        const bool ownHeight = !g.height && layout.scaleX == layout.scaleY;
         try {
             bench.add(g.module, g.gauge,
                       {.x = x, .y = y, .width = width, .height = ownHeight ? 0 : height, .scale = layout.scaleX});

@@ -87,6 +87,17 @@ struct ScreenPlace {
 ScreenPlace placeOnScreen(const PanelWindow& window, int unitsWidth, int unitsHeight, int screenWidth,
                           int screenHeight);
 
+// What the bench read of the panel, as text a person can diff (the form is
+// in docs/bench.md): the warnings, every window and every gauge line, as
+// written and as placed, and whether the bench has a module file for it. No
+// module is loaded; the background is the one chosen for a screen that wide
+// (0: none given).
+std::string dumpPanel(const Panel& panel, const Options& options, int screenWidth);
+
+// Whether the bench's gauge folder (options.gaugeDir, else beside the
+// program) holds a module file of that name.
+bool moduleFileThere(const Options& options, const std::string& module);
+
 // A window's size in units, from its size_mm, its background and its gauges
 // at their default sizes (so the modules may be loaded). Throws Error.
 void windowUnits(const Options& options, const Panel& panel, const PanelWindow& window, int screenWidth,

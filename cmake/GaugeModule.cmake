@@ -90,7 +90,11 @@ function(add_gauge_module name)
             -s -Wl,--gc-sections -Wl,--disable-auto-import -Wl,--disable-runtime-pseudo-reloc
             -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-insert-timestamp
             # Loaded by a windowed program: the Windows GUI subsystem, not the console.
-            -Wl,--subsystem,windows)
+            -Wl,--subsystem,windows
+            # What the link took from libraries outside this project, which
+            # THIRD-PARTY.txt must name (tests/package checks it).
+            -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+        set_property(GLOBAL APPEND PROPERTY GAUGE_LINK_MAPS ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
         target_link_libraries(${id} PRIVATE user32)
     else()
         set_target_properties(${id} PROPERTIES SUFFIX ".so" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)

@@ -31,15 +31,23 @@ std::string printable(const std::string& s)
 
 namespace {
 
-const char* areaKindName(uint32_t kind)
+std::string areaKindName(uint32_t kind)
 {
     switch (kind) {
     case 0: return "end of list";
     case 1: return "parent";
     case 2: return "child";
     case 3: return "end of parent";
-    default: return "?";
+    default: return "kind " + std::to_string(kind) + ", not known";
     }
+}
+
+// A row of a kind not known: its words, in the order they stand.
+std::string rawWords(const MouseRow& m)
+{
+    std::string s = "words";
+    for (uint32_t w : m.words) s += " " + hex(w);
+    return s;
 }
 
 std::string bindingText(const Binding& b)
@@ -117,10 +125,16 @@ void areaTable(std::string& out, const std::vector<MouseRow>& rows, const std::s
     out += line;
     for (size_t i = 0; i < rows.size(); ++i) {
         const MouseRow& m = rows[i];
+        if (!knownAreaKind(m.areaKind)) {
+            std::snprintf(line, sizeof line, "%s%-4zu %-20s %s\n", indent.c_str(), i, areaKindName(m.areaKind).c_str(),
+                          rawWords(m).c_str());
+            out += line;
+            continue;
+        }
         const std::string box = std::to_string(m.x) + ", " + std::to_string(m.y) + ", " + std::to_string(m.width) + ", " +
                                 std::to_string(m.height);
         std::snprintf(line, sizeof line, "%s%-4zu %-14s %-20s %-7d %-7s %-11s %s%s\n", indent.c_str(), i,
-                      areaKindName(m.areaKind), box.c_str(), m.cursor, hex(m.helpId).c_str(), hex(m.mouseFlags).c_str(),
+                      areaKindName(m.areaKind).c_str(), box.c_str(), m.cursor, hex(m.helpId).c_str(), hex(m.mouseFlags).c_str(),
                       m.areaKind == 2 ? respondsWith(m).c_str() : "",
                       m.hostWord != 0 ? (" (host word " + hex(m.hostWord) + ")").c_str() : "");
         out += line;
@@ -344,6 +358,14 @@ void jsonAreas(Json& j, const std::vector<MouseRow>& rows)
         j.open('{');
         j.uint("areaKind", m.areaKind);
         j.text("kind", areaKindName(m.areaKind));
+        if (!knownAreaKind(m.areaKind)) {
+            j.key("words");
+            j.open('[');
+            for (uint32_t w : m.words) j.value(std::to_string(w));
+            j.close(']');
+            j.close('}');
+            continue;
+        }
         j.key("box");
         j.open('{');
         j.sint("x", m.x);
@@ -474,7 +496,7 @@ std::string textReport(const ModuleReport& r)
     out += "\nproblems:";
     if (r.problems.empty()) out += " none\n";
     else out += "\n";
-    for (const std::string& p : r.problems) out += "  - " + printable(p) + "\n";
+    for (const Problem& p : r.problems) out += "  - " + rankName(p.rank) + ": " + printable(p.text) + "\n";
     return out;
 }
 
@@ -597,7 +619,15 @@ std::string jsonReport(const ModuleReport& r)
     for (const auto& list : r.unattributedAreaLists) jsonAreas(j, list);
     j.close(']');
     jsonTexts(j, "notes", r.notes);
-    jsonTexts(j, "problems", r.problems);
+    j.key("problems");
+    j.open('[');
+    for (const Problem& p : r.problems) {
+        j.open('{');
+        j.text("rank", rankName(p.rank));
+        j.text("text", p.text);
+        j.close('}');
+    }
+    j.close(']');
     j.close('}');
     return j.out + "\n";
 }

@@ -18,6 +18,10 @@ namespace {
 // The largest record a reader takes in one piece (a text field, 324 bytes).
 constexpr uint32_t maxRecord = 336;
 
+bool knownVersion(uint32_t version) { return version == 610 || version == 700; }
+
+bool knownElementKind(uint32_t kind) { return kind <= 4 || kind == 6; }
+
 // A record copied out of the image, as far as it could be read, so its
 // fields can be taken by offset without a further bounds question.
 struct Record {
@@ -50,8 +54,11 @@ private:
     ModuleReport&  report_;
     std::set<uint32_t> codeEntries_; // every routine and callback address met, as RVAs
     std::set<uint32_t> unrelocated_; // fields already reported as lacking a base relocation
+    std::set<uint32_t> elementsMet_; // the elements of the gauge being read, each once
 
-    void problem(std::string text) { report_.problems.push_back(std::move(text)); }
+    void problem(Rank rank, std::string text) { report_.problems.push_back({.rank = rank, .text = std::move(text)}); }
+    // What the inspector did with the file, where it did not read it all.
+    void remark(std::string text) { report_.notes.push_back(std::move(text)); }
 
     // The record at `rva`, `size` bytes or as many of its leading words as exist.
     Record record(uint32_t rva, uint32_t size) const
@@ -78,14 +85,14 @@ private:
     {
         std::optional<uint32_t> address = r.at<uint32_t>(offset);
         if (!address) {
-            problem(what + ": the field at rva " + hex(uint64_t{r.rva} + offset) + " could not be read");
+            problem(Rank::error, what + ": the field at rva " + hex(uint64_t{r.rva} + offset) + " could not be read");
             return {};
         }
         if (*address == 0) return {.state = Follow::null};
         checkRelocated(r.rva + offset, what);
         std::optional<uint32_t> rva = pe_.rvaOf(*address);
         if (!rva) {
-            problem(what + ": address " + hex(*address) + " lies outside the image");
+            problem(Rank::error, what + ": address " + hex(*address) + " lies outside the image");
             return {};
         }
         return {.state = Follow::ok, .rva = *rva};
@@ -95,7 +102,7 @@ private:
     {
         std::optional<uint32_t> address = r.at<uint32_t>(offset);
         if (!address) {
-            problem(what + ": the field at rva " + hex(uint64_t{r.rva} + offset) + " could not be read");
+            problem(Rank::error, what + ": the field at rva " + hex(uint64_t{r.rva} + offset) + " could not be read");
             return {};
         }
         if (*address == 0) return {};
@@ -103,17 +110,32 @@ private:
         std::optional<uint32_t> rva = pe_.rvaOf(*address);
         const Section* s = rva ? pe_.sectionOf(*rva) : nullptr;
         if (s == nullptr || !s->executable()) {
-            problem(what + ": routine address " + hex(*address) + " is not in the code");
+            problem(Rank::error, what + ": routine address " + hex(*address) + " is not in the code");
         } else {
             codeEntries_.insert(*rva);
         }
         return {.attached = true, .rva = rva.value_or(0)};
     }
 
+    // The RVA of the element whose address the word at `wordRva` holds, or
+    // nothing and no problem: the word is no address the loader moves, lies
+    // outside the image or the data, or names no readable element of a known kind.
+    std::optional<uint32_t> elementAddress(uint32_t wordRva) const
+    {
+        const std::optional<uint32_t> address = pe_.u32(wordRva);
+        if (!address || *address == 0 || (pe_.hasRelocationDirectory && !pe_.relocated(wordRva))) return std::nullopt;
+        const std::optional<uint32_t> rva = pe_.rvaOf(*address);
+        const Section* s = rva ? pe_.sectionOf(*rva) : nullptr;
+        if (s == nullptr || s->executable()) return std::nullopt;
+        const Record r = record(*rva, L::ElementHeader::size);
+        if (r.have < L::ElementHeader::size || !knownElementKind(r.u32(L::ElementHeader::kind))) return std::nullopt;
+        return rva;
+    }
+
     void checkRelocated(uint32_t fieldRva, const std::string& what)
     {
         if (pe_.hasRelocationDirectory && !pe_.relocated(fieldRva) && unrelocated_.insert(fieldRva).second)
-            problem(what + ": the address stored at rva " + hex(fieldRva) +
+            problem(Rank::error, what + ": the address stored at rva " + hex(fieldRva) +
                     " has no base relocation, so it breaks when the module is loaded elsewhere");
     }
 
@@ -136,6 +158,7 @@ private:
                         std::optional<uint32_t> scaleOffset, const std::string& path);
     std::vector<MouseRow> readAreaList(uint32_t rva, const std::string& what);
     void findScannedAreaLists();
+    void checkAreaBoxes();
     std::vector<std::pair<uint32_t, std::vector<MouseRow>>> scanAreaLists();
     std::optional<std::vector<MouseRow>> wellFormedListAt(uint32_t rva);
     bool installReferences(const Gauge& gauge, uint32_t listRva) const;
@@ -145,14 +168,15 @@ void Reader::readModule()
 {
     readFileFacts();
     std::optional<uint32_t> linkage = exportRva("Linkage"), imports = exportRva("ImportTable");
-    if (!imports) problem("no export named ImportTable: the module cannot receive the panel services");
+    if (!imports) problem(Rank::error, "no export named ImportTable: the module cannot receive the panel services");
     else readImportTable(*imports);
     if (!linkage) {
-        problem("no export named Linkage: the gauges cannot be found");
+        problem(Rank::error, "no export named Linkage: the gauges cannot be found");
         return;
     }
     readLinkage(*linkage);
     findScannedAreaLists();
+    checkAreaBoxes();
 }
 
 void Reader::readFileFacts()
@@ -166,7 +190,8 @@ void Reader::readFileFacts()
                                     .rawSize = s.rawSize, .characteristics = s.characteristics});
     for (const Export& e : pe_.exports) report_.exports.push_back(e.name);
     for (const ImportedLibrary& l : pe_.imports) report_.imports.push_back({l.name, l.functions});
-    report_.problems.insert(report_.problems.end(), pe_.problems.begin(), pe_.problems.end());
+    // The loader reads all of these before any gauge is found.
+    for (const std::string& p : pe_.problems) problem(Rank::error, p);
 
     for (const Resource& r : pe_.resources) {
         if (r.type != bitmapResource) continue;
@@ -184,7 +209,7 @@ void Reader::readFileFacts()
             b.height = h->height;
             b.bitsPerPixel = h->bitsPerPixel;
         } else {
-            problem("bitmap " + hex(r.id) + ": " + why);
+            problem(Rank::error, "bitmap " + hex(r.id) + ": " + why);
         }
         report_.bitmaps.push_back(b);
     }
@@ -195,10 +220,14 @@ void Reader::readFileFacts()
         if (r.type != versionResource) continue;
         std::optional<Bytes> block = pe_.fileBytes(r.rva, r.size);
         if (!block) {
-            problem("the version resource lies outside the file");
+            problem(Rank::note, "the version resource lies outside the file");
             break;
         }
-        VersionInfo v = readVersionInfo(*block, report_.problems);
+        // The loader does not read the version resource: damage there does not
+        // keep the module from loading.
+        std::vector<std::string> damage;
+        VersionInfo v = readVersionInfo(*block, damage);
+        for (std::string& d : damage) problem(Rank::note, std::move(d));
         report_.fileVersion = v.fileVersion;
         report_.productVersion = v.productVersion;
         report_.versionStrings = v.strings;
@@ -210,12 +239,12 @@ void Reader::readImportTable(uint32_t rva)
 {
     for (uint32_t i = 0;; ++i) {
         if (i == Limits::importEntries) {
-            problem("ImportTable: no end entry within " + std::to_string(Limits::importEntries) + " entries");
+            problem(Rank::error, "ImportTable: no end entry within " + std::to_string(Limits::importEntries) + " entries");
             return;
         }
         const Record r = record(rva + i * L::GaugeImportEntry::size, L::GaugeImportEntry::size);
         if (r.have < L::GaugeImportEntry::size) {
-            problem("ImportTable: entry " + std::to_string(i) + " could not be read");
+            problem(Rank::error, "ImportTable: entry " + std::to_string(i) + " could not be read");
             return;
         }
         const uint32_t group = r.u32(L::GaugeImportEntry::groupId);
@@ -228,7 +257,7 @@ void Reader::readLinkage(uint32_t rva)
 {
     const Record r = record(rva, L::GaugeLinkage::gauges);
     if (r.have < L::GaugeLinkage::gauges) {
-        problem("Linkage at rva " + hex(rva) + " could not be read");
+        problem(Rank::error, "Linkage at rva " + hex(rva) + " could not be read");
         return;
     }
     report_.hasLinkage = true;
@@ -240,7 +269,7 @@ void Reader::readLinkage(uint32_t rva)
 
     for (uint32_t i = 0;; ++i) {
         if (i == Limits::gauges) {
-            problem("Linkage: the gauge list has no end within " + std::to_string(Limits::gauges) + " entries");
+            problem(Rank::error, "Linkage: the gauge list has no end within " + std::to_string(Limits::gauges) + " entries");
             return;
         }
         const Record entry = record(rva + L::GaugeLinkage::gauges + 4 * i, 4);
@@ -257,7 +286,7 @@ Gauge Reader::readGauge(uint32_t rva)
     const Record r = record(rva, L::GaugeHeader::size);
     std::string what = "gauge header at rva " + hex(rva);
     if (r.have < L::GaugeHeader::size) {
-        problem(what + ": the 22 words of the header could not be read");
+        problem(Rank::error, what + ": the 22 words of the header could not be read");
         if (r.have < L::GaugeHeader::defaultSize + 4) return g;
     }
     g.version = r.u32(L::GaugeHeader::version);
@@ -265,12 +294,19 @@ Gauge Reader::readGauge(uint32_t rva)
     if (name.state == Follow::ok) {
         std::optional<std::string> text = pe_.cString(name.rva, Limits::nameLength);
         if (text) g.name = *text;
-        else problem(what + ": the name is not a readable string of at most " + std::to_string(Limits::nameLength) +
+        else problem(Rank::error, what + ": the name is not a readable string of at most " + std::to_string(Limits::nameLength) +
                      " characters");
     }
     if (!g.name.empty()) what = "gauge \"" + g.name + "\"";
-    if (g.version != 610 && g.version != 700)
-        problem(what + ": header version " + std::to_string(g.version) + " is neither 610 nor 700; read as 610");
+    if (!knownVersion(g.version)) {
+        const std::string v = std::to_string(g.version);
+        remark(what + ": header version " + v + " is not one the inspector knows (610, 700); read by what both share: the "
+               "22 header words (name, element list, the seven routines, default size, mouse-area list, gauge "
+               "callback) and the element records without their last fields; not read: the eight words a version 700 "
+               "header adds after the 22, anything a version " + v + " header adds, and the value callbacks that "
+               "version 700 keeps at the end of an element record; an icon's further states and a sprite's mask are "
+               "named by the host's rule for every version but 700 (id + 3 per state, mask id + 3)");
+    }
     static const char* const routineNames[] = {"query", "install", "initialize", "update", "generate", "draw", "kill"};
     for (uint32_t i = 0; i < L::GaugeHeader::routineCount; ++i)
         g.routines[i] = callback(r, L::GaugeHeader::routines + 4 * i, what + " " + routineNames[i] + " routine");
@@ -289,40 +325,55 @@ Gauge Reader::readGauge(uint32_t rva)
     }
     if (g.version == 700) {
         const Record tail = record(rva, L::GaugeHeader::size700);
-        if (tail.have < L::GaugeHeader::size700) problem(what + ": the 30 words of a version 700 header could not be read");
+        if (tail.have < L::GaugeHeader::size700) problem(Rank::error, what + ": the 30 words of a version 700 header could not be read");
     }
 
+    // The host takes the root, the list's first entry, and nothing after it:
+    // later words are read only while they are element pointers, and whatever
+    // else follows the root is left unread (no null word need end the list).
     const Target list = follow(r, L::GaugeHeader::elements, what + " element list");
     if (list.state == Follow::ok) {
-        for (uint32_t i = 0;; ++i) {
-            if (i == Limits::elementList) {
-                problem(what + ": the element list has no end within " + std::to_string(Limits::elementList) + " entries");
-                break;
+        const Target root = follow(record(list.rva, 4), 0, what + " element list entry 0");
+        if (root.state == Follow::null) problem(Rank::error, what + ": the element list is empty: the gauge has no root");
+        if (root.state == Follow::ok) {
+            g.elementListLength = 1;
+            std::vector<uint32_t> ancestors;
+            uint32_t count = 0;
+            elementsMet_.clear();
+            g.root = readElement(root.rva, g, what + ": root", 0, ancestors, count);
+            bool ended = false;
+            for (uint32_t i = 1; i < Limits::elementList && !ended; ++i) {
+                const std::optional<uint32_t> word = pe_.u32(list.rva + 4 * i);
+                ended = word == 0u;
+                if (!ended && !elementAddress(list.rva + 4 * i)) break;
+                if (!ended) ++g.elementListLength;
             }
-            const Record entry = record(list.rva + 4 * i, 4);
-            const Target element = follow(entry, 0, what + " element list entry " + std::to_string(i));
-            if (element.state != Follow::ok) break;
-            ++g.elementListLength;
-            if (i == 0) {
-                std::vector<uint32_t> ancestors;
-                uint32_t count = 0;
-                g.root = readElement(element.rva, g, what + ": root", 0, ancestors, count);
-            }
+            if (!ended)
+                remark(what + ": the element list is not ended after " +
+                       (g.elementListLength == 1 ? std::string("the root")
+                                                 : "its " + std::to_string(g.elementListLength) + " entries") +
+                       ": later words not read");
         }
         if (g.elementListLength > 1)
-            report_.notes.push_back(what + ": the element list holds " + std::to_string(g.elementListLength) +
-                                    " entries; the service routines hand the host only the first");
+            remark(what + ": the element list holds " + std::to_string(g.elementListLength) +
+                   " entries; only the first, the root, is read, as the host uses only the first");
     } else if (list.state == Follow::null) {
-        problem(what + ": the header names no element list");
+        problem(Rank::error, what + ": the header names no element list");
     }
 
     if (g.root) {
         g.backgroundBitmap = g.root->bitmapId;
-        if (g.root->kind != 0) problem(what + ": the root element is a " + kindName(g.root->kind) + ", not a StaticImage");
+        // Another kind of root is drawn as that kind; only a StaticImage
+        // root must bring the background the host makes its image of.
+        const bool background = g.root->kind == 0;
+        if (!background)
+            problem(Rank::note, what + ": the root element is of kind " + kindName(g.root->kind) +
+                                    ", not a StaticImage; the background size is its bitmap's, where it has one");
         auto b = std::find_if(report_.bitmaps.begin(), report_.bitmaps.end(),
                               [&](const BitmapInfo& i) { return i.id == g.root->bitmapId; });
         if (b != report_.bitmaps.end() && b->bitsPerPixel != 0) g.backgroundSize = Point{b->width, b->height};
-        else problem(what + ": background bitmap " + hex(g.root->bitmapId) + " is not among the bitmap resources");
+        else if (background)
+            problem(Rank::error, what + ": background bitmap " + hex(g.root->bitmapId) + " is not among the bitmap resources");
     }
     return g;
 }
@@ -332,10 +383,11 @@ std::optional<Element> Reader::readElement(uint32_t rva, const Gauge& gauge, con
 {
     const Record r = record(rva, maxRecord);
     if (r.have < L::ElementHeader::size) {
-        problem(path + ": the element at rva " + hex(rva) + " could not be read");
+        problem(Rank::error, path + ": the element at rva " + hex(rva) + " could not be read");
         return std::nullopt;
     }
     ++count;
+    elementsMet_.insert(rva);
     Element e;
     e.kind = r.u32(L::ElementHeader::kind);
     e.bitmapId = r.u32(L::ElementHeader::bitmapId);
@@ -352,12 +404,12 @@ std::optional<Element> Reader::readElement(uint32_t rva, const Gauge& gauge, con
         e.hasFailures = true;
         for (uint32_t i = 0;; ++i) {
             if (i == Limits::failureRows) {
-                problem(where + ": the failure list has no end row within " + std::to_string(Limits::failureRows) + " rows");
+                problem(Rank::error, where + ": the failure list has no end row within " + std::to_string(Limits::failureRows) + " rows");
                 break;
             }
             const Record row = record(failures.rva + i * L::FailureRecord::size, L::FailureRecord::size);
             if (row.have < L::FailureRecord::size) {
-                problem(where + ": failure row " + std::to_string(i) + " could not be read");
+                problem(Rank::error, where + ": failure row " + std::to_string(i) + " could not be read");
                 break;
             }
             const FailureRow f{row.u32(L::FailureRecord::failureKey), row.u32(L::FailureRecord::action)};
@@ -377,7 +429,7 @@ std::optional<Element> Reader::readElement(uint32_t rva, const Gauge& gauge, con
     ancestors.push_back(rva);
     for (uint32_t i = 0;; ++i) {
         if (i == Limits::children) {
-            problem(where + ": the children list has no end within " + std::to_string(Limits::children) + " entries");
+            problem(Rank::error, where + ": the children list has no end within " + std::to_string(Limits::children) + " entries");
             break;
         }
         const Record entry = record(children.rva + 4 * i, 4);
@@ -385,16 +437,21 @@ std::optional<Element> Reader::readElement(uint32_t rva, const Gauge& gauge, con
         const Target child = follow(entry, 0, childPath);
         if (child.state != Follow::ok) break;
         if (std::find(ancestors.begin(), ancestors.end(), child.rva) != ancestors.end()) {
-            problem(childPath + ": points back to an ancestor (rva " + hex(child.rva) + "), a loop; not followed");
+            problem(Rank::error, childPath + ": points back to an ancestor (rva " + hex(child.rva) + "), a loop; not followed");
             continue;
         }
         if (depth + 1 >= Limits::depth) {
-            problem(childPath + ": deeper than " + std::to_string(Limits::depth) + " levels; not followed");
+            problem(Rank::note, childPath + ": deeper than " + std::to_string(Limits::depth) + " levels; not followed");
             continue;
         }
         if (count >= Limits::elementsPerGauge) {
-            problem(childPath + ": the gauge has more than " + std::to_string(Limits::elementsPerGauge) +
-                    " elements; the rest not read");
+            // Children shared between parents are walked once per path by the
+            // host too: a tree that shares them at every level never ends.
+            const bool shared = elementsMet_.size() < count;
+            problem(shared ? Rank::error : Rank::note,
+                    childPath + ": the gauge has more than " + std::to_string(Limits::elementsPerGauge) + " elements" +
+                        (shared ? ", children shared between parents counted once per path" : "") +
+                        "; the rest not read");
             break;
         }
         if (std::optional<Element> c = readElement(child.rva, gauge, childPath, depth + 1, ancestors, count))
@@ -425,11 +482,11 @@ void Reader::readKind(const Record& r, Element& e, uint32_t version, const std::
     case 4: needed = v700 ? L::Icon::valueCallback700 + 4 : L::Icon::stateCount + 4; break;
     case 6: needed = v700 ? L::Sprite::axisAngleCallback700 + 4 : L::Sprite::textureExtra + 4; break;
     default:
-        problem(path + ": kind " + std::to_string(e.kind) + " is no element kind; only its header read");
+        problem(Rank::note, path + ": kind " + std::to_string(e.kind) + ", not known: only its header read");
         return;
     }
     if (r.have < needed)
-        problem(path + ": the record is cut short (" + std::to_string(r.have) + " of " + std::to_string(needed) +
+        problem(Rank::error, path + ": the record is cut short (" + std::to_string(r.have) + " of " + std::to_string(needed) +
                 " bytes readable); the missing fields read as 0");
 
     auto axis = [&](const char* role, uint32_t at, uint32_t callback700) {
@@ -448,14 +505,20 @@ void Reader::readKind(const Record& r, Element& e, uint32_t version, const std::
         if (n.hasScaleTable) {
             uint32_t rows = n.scaleRowCount;
             if (rows > Limits::scaleRows) {
-                problem(path + ": the scale table claims " + std::to_string(rows) + " rows; only the first " +
-                        std::to_string(Limits::scaleRows) + " read");
+                // The host reads every row the count claims.
+                const uint64_t last = table.rva + uint64_t{rows - 1} * L::ScalePoint::size;
+                const bool inImage = last <= UINT32_MAX && record(static_cast<uint32_t>(last), L::ScalePoint::size).have ==
+                                                               L::ScalePoint::size;
+                problem(inImage ? Rank::note : Rank::error,
+                        path + ": the scale table claims " + std::to_string(rows) + " rows" +
+                            (inImage ? "" : ", which run past the image") + "; only the first " +
+                            std::to_string(Limits::scaleRows) + " read");
                 rows = Limits::scaleRows;
             }
             for (uint32_t i = 0; i < rows; ++i) {
                 const Record row = record(table.rva + i * L::ScalePoint::size, L::ScalePoint::size);
                 if (row.have < L::ScalePoint::size) {
-                    problem(path + ": scale row " + std::to_string(i) + " of " + std::to_string(n.scaleRowCount) +
+                    problem(Rank::error, path + ": scale row " + std::to_string(i) + " of " + std::to_string(n.scaleRowCount) +
                             " could not be read");
                     break;
                 }
@@ -507,17 +570,28 @@ void Reader::readKind(const Record& r, Element& e, uint32_t version, const std::
 std::vector<MouseRow> Reader::readAreaList(uint32_t rva, const std::string& what)
 {
     std::vector<MouseRow> rows;
+    std::vector<uint32_t> unknown; // rows of a kind not known
     for (uint32_t i = 0;; ++i) {
         if (i == Limits::mouseRows) {
-            problem(what + ": no end-of-list row within " + std::to_string(Limits::mouseRows) + " rows");
+            problem(Rank::error, what + ": no end-of-list row within " + std::to_string(Limits::mouseRows) + " rows");
             break;
         }
         const Record r = record(rva + i * L::MouseArea::size, L::MouseArea::size);
         if (r.have < L::MouseArea::size) {
-            problem(what + ": row " + std::to_string(i) + " at rva " + hex(r.rva) + " could not be read");
+            problem(Rank::error, what + ": row " + std::to_string(i) + " at rva " + hex(r.rva) + " could not be read");
             break;
         }
-        MouseRow m{.areaKind = r.u32(L::MouseArea::areaKind),
+        const uint32_t kind = r.u32(L::MouseArea::areaKind);
+        if (!knownAreaKind(kind)) {
+            // What the host makes of such a row is not known: its words are
+            // kept as they stand and none is taken for a box or an address.
+            MouseRow m{.areaKind = kind};
+            for (uint32_t w = 0; w < L::MouseArea::size / 4; ++w) m.words.push_back(r.u32(4 * w));
+            rows.push_back(std::move(m));
+            unknown.push_back(i);
+            continue;
+        }
+        MouseRow m{.areaKind = kind,
                    .x = r.i32(L::MouseArea::box + L::Box::x), .y = r.i32(L::MouseArea::box + L::Box::y),
                    .width = r.i32(L::MouseArea::box + L::Box::width), .height = r.i32(L::MouseArea::box + L::Box::height),
                    .cursor = r.i32(L::MouseArea::cursor), .helpId = r.u32(L::MouseArea::helpId),
@@ -526,6 +600,14 @@ std::vector<MouseRow> Reader::readAreaList(uint32_t rva, const std::string& what
         m.callback = callback(r, L::MouseArea::mouseCallback, what + " row " + std::to_string(i) + " callback");
         rows.push_back(m);
         if (m.areaKind == 0) break;
+    }
+    if (!unknown.empty()) {
+        std::string list;
+        for (uint32_t i : unknown)
+            list += (list.empty() ? "" : ", ") + std::to_string(i) + " (kind " + std::to_string(rows[i].areaKind) + ")";
+        remark(what + ": row" + (unknown.size() > 1 ? "s " : " ") + list +
+               " of a kind the inspector does not know: the words are shown as they stand and not read as a box, "
+               "a cursor or an address");
     }
     return rows;
 }
@@ -673,19 +755,43 @@ void Reader::findScannedAreaLists()
         free.clear();
         still.clear();
     }
-    for (Gauge* g : still)
-        problem("gauge \"" + g->name + "\": no mouse-area list found (version 610 headers do not name theirs; see notes)");
     for (size_t i : free) report_.unattributedAreaLists.push_back(lists[i].second);
+    bool all610 = true;
     for (const Gauge* g : wanting) {
+        all610 = all610 && g->version == 610;
         if (g->areaSource != AreaSource::none)
-            report_.notes.push_back("gauge \"" + g->name + "\": mouse areas " + describeAreaSource(g->areaSource));
+            remark("gauge \"" + g->name + "\": mouse areas " + describeAreaSource(g->areaSource));
+        else
+            remark("gauge \"" + g->name + "\": no mouse-area list found: " +
+                   (g->version == 610 ? "a version 610 header names none" : "the header names none") +
+                   ", and the scan found none for this gauge");
     }
     if (!wanting.empty())
-        report_.notes.push_back(
-            "version 610 mouse areas are found by scanning the data for lists of the one shape the modules declare "
-            "(parent row, child rows, end-of-parent row, end-of-list row); a list built at run time or of another "
-            "shape is not found, and a gauge whose install routine does not carry its list's address is given a "
-            "list only when exactly one gauge and one list are left");
+        remark(std::string(all610 ? "version 610 mouse areas are found"
+                                  : "mouse-area lists that the headers do not name are found") +
+               " by scanning the data for lists of the one shape the modules declare "
+               "(parent row, child rows, end-of-parent row, end-of-list row); a list built at run time or of another "
+               "shape is not found, and a gauge whose install routine does not carry its list's address is given a "
+               "list only when exactly one gauge and one list are left");
+}
+
+// Child areas that reach past the background: the pointer never gets there.
+void Reader::checkAreaBoxes()
+{
+    for (const Gauge& g : report_.gauges) {
+        if (!g.backgroundSize) continue;
+        for (size_t i = 0; i < g.mouseAreas.size(); ++i) {
+            const MouseRow& m = g.mouseAreas[i];
+            if (m.areaKind != 2) continue;
+            const std::optional<Overhang> o = overhang(m, *g.backgroundSize);
+            if (!o) continue;
+            problem(Rank::note, "gauge \"" + g.name + "\" mouse areas row " + std::to_string(i) + ": the box (" +
+                                    std::to_string(m.x) + ", " + std::to_string(m.y) + ", " + std::to_string(m.width) +
+                                    ", " + std::to_string(m.height) + ") " +
+                                    describeOverhang(*o, "the " + std::to_string(g.backgroundSize->x) + " x " +
+                                                             std::to_string(g.backgroundSize->y) + " background"));
+        }
+    }
 }
 
 } // namespace
@@ -701,6 +807,37 @@ std::string describeAreaSource(AreaSource source)
     }
     return "";
 }
+
+std::optional<Overhang> overhang(const MouseRow& m, Point background)
+{
+    // The box covers x to x + width; a negative size covers nothing past x.
+    const int64_t left = m.x, top = m.y;
+    const int64_t right = left + std::max(m.width, 0), bottom = top + std::max(m.height, 0);
+    const Overhang o{.left   = std::max<int64_t>(0, -left),
+                     .top    = std::max<int64_t>(0, -top),
+                     .right  = std::max<int64_t>(0, right - background.x),
+                     .bottom = std::max<int64_t>(0, bottom - background.y),
+                     .wholly = right <= 0 || bottom <= 0 || left >= background.x || top >= background.y};
+    if (o.left == 0 && o.top == 0 && o.right == 0 && o.bottom == 0) return std::nullopt;
+    return o;
+}
+
+std::string describeOverhang(const Overhang& o, const std::string& background)
+{
+    const std::pair<int64_t, const char*> sides[] = {
+        {o.left, "on the left"}, {o.top, "at the top"}, {o.right, "on the right"}, {o.bottom, "at the bottom"}};
+    std::vector<std::string> parts;
+    for (const auto& [pixels, side] : sides) {
+        if (pixels != 0) parts.push_back(std::to_string(pixels) + (pixels == 1 ? " pixel " : " pixels ") + side);
+    }
+    std::string list;
+    for (size_t i = 0; i < parts.size(); ++i) list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    if (o.wholly) return "lies wholly off " + background + ", out to " + list + ": the pointer never reaches it";
+    if (o.most() <= Overhang::slight) return "overhangs " + background + " by " + list;
+    return "reaches past " + background + " by " + list + "; the part outside is never under the pointer";
+}
+
+std::string rankName(Rank rank) { return rank == Rank::error ? "error" : "note"; }
 
 std::string kindName(uint32_t kind)
 {
@@ -747,15 +884,15 @@ ModuleReport inspectModule(Bytes file, const std::string& fileName)
         report.error = pe.error;
         return report;
     }
-    if (!pe.isDll()) report.problems.push_back("the image is not marked as a DLL");
+    if (!pe.isDll()) report.problems.push_back({.rank = Rank::error, .text = "the image is not marked as a DLL"});
     Reader(pe, report).readModule();
 
     // A damaged table can repeat one fault thousands of times: say it once.
-    std::vector<std::string> problems;
-    std::map<std::string, size_t> seen; // problem -> its place in `problems`
+    std::vector<Problem> problems;
+    std::map<std::pair<Rank, std::string>, size_t> seen; // problem -> its place in `problems`
     std::vector<size_t> repeats;
-    for (std::string& p : report.problems) {
-        auto [at, fresh] = seen.try_emplace(p, problems.size());
+    for (Problem& p : report.problems) {
+        auto [at, fresh] = seen.try_emplace({p.rank, p.text}, problems.size());
         if (fresh) {
             problems.push_back(std::move(p));
             repeats.push_back(1);
@@ -764,7 +901,7 @@ ModuleReport inspectModule(Bytes file, const std::string& fileName)
         }
     }
     for (size_t i = 0; i < problems.size(); ++i) {
-        if (repeats[i] > 1) problems[i] += " (" + std::to_string(repeats[i]) + " times)";
+        if (repeats[i] > 1) problems[i].text += " (" + std::to_string(repeats[i]) + " times)";
     }
     report.problems = std::move(problems);
     return report;

@@ -8,6 +8,8 @@
 // could not be read is named in the report's `problems`.
 #pragma once
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "pe_image.h"
@@ -40,7 +42,27 @@ ModuleReport inspectModule(Bytes file, const std::string& fileName = "");
 // bitmaps, or nothing and the reason.
 std::optional<Picture> bitmapPicture(const PeImage& image, uint32_t id, std::string& why);
 
-// How the report of a version 610 gauge's mouse areas was found, in words.
+// How a gauge's mouse areas were found, in words.
 std::string describeAreaSource(AreaSource source);
+
+// How far a mouse area's box reaches past the background on each side, in pixels.
+struct Overhang {
+    int64_t left   = 0;
+    int64_t top    = 0;
+    int64_t right  = 0;
+    int64_t bottom = 0;
+    bool    wholly = false; // no pixel of the box lies on the background
+
+    // At most this far out, an overhang is the edge pixel a box may or may not hold.
+    static constexpr int64_t slight = 2;
+    int64_t most() const { return std::max({left, top, right, bottom}); }
+};
+
+// Nothing when the box lies on the background (x + width may reach its width).
+std::optional<Overhang> overhang(const MouseRow& area, Point background);
+
+// "overhangs <background> by 1 pixel on the right", "reaches past <background>
+// by 100 pixels at the bottom; ...", "lies wholly off <background> (...)".
+std::string describeOverhang(const Overhang& overhang, const std::string& background);
 
 } // namespace gau

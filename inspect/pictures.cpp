@@ -162,10 +162,11 @@ constexpr double palette[][3] = {{1.0, 0.35, 0.25}, {0.25, 0.85, 1.0}, {1.0, 0.8
 
 std::string legendLine(const MouseRow& m, size_t row, int32_t bw, int32_t bh)
 {
-    const bool off = m.x < 0 || m.y < 0 || int64_t{m.x} + m.width > bw || int64_t{m.y} + m.height > bh;
+    const std::optional<Overhang> off = overhang(m, {bw, bh});
     return "row " + std::to_string(row) + ": box " + std::to_string(m.x) + ", " + std::to_string(m.y) + ", " +
            std::to_string(m.width) + " x " + std::to_string(m.height) + "; " + respondsWith(m) + "; cursor " +
-           std::to_string(m.cursor) + "; flags " + hex(m.mouseFlags) + (off ? "; lies off the background" : "");
+           std::to_string(m.cursor) + "; flags " + hex(m.mouseFlags) +
+           (off ? "; " + describeOverhang(*off, "the background") : "");
 }
 
 void hotSpots(const ModuleReport& report, const Gauge& g, const PeImage& pe, const std::string& path,

@@ -105,15 +105,33 @@ struct MouseRow {
     uint32_t keyEvent   = 0;
     Callback callback   = {};
     uint32_t hostWord   = 0;
+    // A row of a kind the inspector does not know (not 0 to 3): its eleven
+    // words as they stand; the fields above are left as they are, unread.
+    std::vector<uint32_t> words = {};
 };
+
+// Whether the inspector knows what the words of a mouse-area row of this kind mean.
+inline bool knownAreaKind(uint32_t kind) { return kind <= 3; }
 
 // Where a gauge's mouse-area list came from.
 enum class AreaSource {
     none,      // not found
-    header,    // named by the header (version 700)
-    install,   // version 610: found in the data and referenced by the gauge's install routine
-    onlyList,  // version 610: found in the data, the one list of the module no other gauge claims
+    header,    // named by the header (version 700, or any version whose header names one)
+    install,   // header names none: found in the data and referenced by the gauge's install routine
+    onlyList,  // header names none: found in the data, the one list of the module no other gauge claims
     registered // version 610: what install registered when the module ran (loaded natively)
+};
+
+// How much a problem matters.
+enum class Rank {
+    error, // the module will not load, or the simulator crashes or reads past its records when it uses it
+    note,  // the module works in the simulator, but something in it is unusual
+};
+
+struct Problem {
+    Rank        rank = Rank::error;
+    std::string text = {};
+    bool operator==(const Problem&) const = default;
 };
 
 struct Gauge {
@@ -187,9 +205,12 @@ struct ModuleReport {
     // Well-formed mouse-area lists in the data that no gauge could be given.
     std::vector<std::vector<MouseRow>> unattributedAreaLists = {};
 
-    std::vector<std::string> notes    = {};
-    std::vector<std::string> problems = {}; // what could not be read, and where
+    std::vector<std::string> notes    = {}; // what the inspector did with this file: what it read how, what it left unread
+    std::vector<Problem>     problems = {}; // what is wrong or unusual in the module, and where, each ranked
 };
+
+// "error" or "note".
+std::string rankName(Rank rank);
 
 // The bitmaps an element shows, as the host picks them: its own, the further
 // states of an icon of any version but 700 (id + 3 x state), a sprite's window

@@ -2,8 +2,9 @@
 
     readme_html.py <README.md> <README.html>
 
-Takes the README's title and introduction and its section "Installing the
-gauges into an aircraft", then the whole guide to the gauges,
+Takes the README's title and introduction, with the package's version (of
+VERSION beside the README) under the title, its sections "Installing the
+gauges into an aircraft" and "Terms", then the whole guide to the gauges,
 docs/gauges.md (what someone installing the gauges reads; building, the
 bench and the tests stay in the repository), and converts them with
 Debian's python3-markdown. Every picture is embedded as a data URI, read
@@ -19,7 +20,7 @@ from pathlib import Path
 
 import markdown
 
-GUIDE_SECTIONS = ("Installing the gauges into an aircraft",)
+GUIDE_SECTIONS = ("Installing the gauges into an aircraft", "Terms")
 GAUGES = Path("docs") / "gauges.md"
 
 NOTE = (
@@ -87,11 +88,13 @@ def main(source, target):
     # The guide to the gauges goes one heading level down, under the README's title.
     gauges_text = re.sub(r"^#", "##", gauges.read_text(encoding="utf-8"), flags=re.M)
     title = text.splitlines()[0].lstrip("# ").strip()
-    body = to_html(text, source.parent) + "\n" + to_html(gauges_text, gauges.parent)
+    version = (source.parent / "VERSION").read_text(encoding="utf-8").strip()
+    heading, _, rest = to_html(text, source.parent).partition("\n")
+    body = f"{heading}\n<p>Version {html.escape(version)}</p>\n{rest}\n" + to_html(gauges_text, gauges.parent)
     page = (
         "<!DOCTYPE html>\n"
         '<html lang="en">\n<head>\n<meta charset="utf-8">\n'
-        f"<title>{html.escape(title)}</title>\n<style>{STYLE}</style>\n</head>\n<body>\n"
+        f"<title>{html.escape(title)} ({html.escape(version)})</title>\n<style>{STYLE}</style>\n</head>\n<body>\n"
         f"{body}\n<hr>\n<p><em>{NOTE}</em></p>\n</body>\n</html>\n"
     )
     Path(target).write_text(page, encoding="utf-8")

@@ -110,7 +110,8 @@ std::unique_ptr<bench::Bench> benchFor(const Layout& layout, const std::vector<b
     auto b = std::make_unique<bench::Bench>(benchOptions());
     for (const bench::PanelGauge& g : gauges)
         b->add(g.module, g.gauge,
-               {.x = g.x * scale, .y = g.y * scale, .width = g.width * scale, .height = g.height * scale,
+               {.x = g.x * scale, .y = g.y * scale, .width = g.width.value_or(0) * scale,
+                .height = g.height.value_or(0) * scale,
                 .scale = static_cast<double>(scale)});
     if (gauges.size() > 1 && layout.width > 0 && layout.height > 0)
         b->setPanelSize(layout.width * scale, layout.height * scale);

@@ -11,6 +11,7 @@
 // while installing its gauges costs nothing. Anything else the
 // core refuses is a fault of the page's own data: fault.cpp hands its message
 // to the page, which starts a fresh core.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -182,13 +183,18 @@ WEB_EXPORT(web_background) void webBackground(int id, uint32_t rgba)
 }
 
 // A panel file read and one window laid out at a scale, with its gauges'
-// lines. A file the reader refuses is refused with its line as a value; what
-// installing the gauges may refuse (a gauge too large to show) is not, so the
-// page lays a person's file out in a throwaway core first. The result is JSON:
-// {width, height, background, windows:[{section,title,ident,line,gauges}],
-// gauges:[{module,gauge,line,x,y,width,height,placed}]}; gauges of modules the
-// page lacks (`have` says, one name a line) are listed unplaced, for the page
-// to draw as boxes.
+// lines, by the bench's rules: a file the reader refuses (only its limits
+// do) is refused with its line as a value, and so is a file with no window
+// ("no window to draw"); what installing the gauges may refuse (a gauge too
+// large to show) is not, so the page lays a person's file out in a throwaway
+// core first. The result is JSON:
+// {width, height, background, windows:[{section,title,ident,line,gauges,area}],
+// gauges:[{module,gauge,line,x,y,width,height,placed,area}]}. A gauge of a
+// module the page lacks (`have` says, one name a line) or a name its module
+// lacks is listed unplaced, at the size of the box the bench draws for it
+// (layout.h), for the page to draw as a box; a gauge with no area, or any
+// gauge of a window with no area, is listed unplaced with area false and
+// drawn as nothing.
 WEB_EXPORT(web_panel) int webPanel(int id, const char* cfg, int cfgLength, const char* name, int nameLength,
                                    int window, double scale, const char* have, int haveLength)
 {
@@ -199,7 +205,7 @@ WEB_EXPORT(web_panel) int webPanel(int id, const char* cfg, int cfgLength, const
     const bench::PanelRead read = bench::readPanelConfig(view(cfg, cfgLength));
     if (read.error) return refuse(bench::formatMessage(*read.error, file));
     const bench::PanelConfig& config = read.config;
-    if (config.windows.empty()) return refuse(file + ": there is no [WindowNN] section");
+    if (config.windows.empty()) return refuse(file + ": no window to draw");
     if (window < 0 || size_t(window) >= config.windows.size()) return refuse(file + ": there is no such window");
     const bench::PanelWindow& w = config.windows[size_t(window)];
     const std::string_view available = view(have, haveLength);
@@ -213,35 +219,47 @@ WEB_EXPORT(web_panel) int webPanel(int id, const char* cfg, int cfgLength, const
         return false;
     };
     std::string gauges;
+    int right = 0, bottom = 0; // the boxes' extent, for a window without size_mm
     for (const bench::PanelGauge& g : w.gauges) {
-        const bench::Placement p = bench::panelPlacement(g, scale);
+        bench::Placement p = bench::panelPlacement(g, scale);
+        const bool area = g.hasArea() && !w.noArea;
         bool placed = false;
-        if (haveModule(g.module)) {
+        if (area && haveModule(g.module)) {
             bool known = false;
             for (const std::string& n : s->bench->gaugeNames(g.module)) known = known || n == g.gauge;
-            if (!known)
-                return refuse(file + ":" + std::to_string(g.line) + ": module " + g.module + " has no gauge \"" +
-                              g.gauge + "\"");
-            text = file + ":" + std::to_string(g.line) + ": "; // the context of a fault while installing
-            s->bench->add(g.module, g.gauge, p);
-            placed = true;
+            if (known) {
+                text = file + ":" + std::to_string(g.line) + ": "; // the context of a fault while installing
+                s->bench->add(g.module, g.gauge, p);
+                placed = true;
+            }
+        }
+        if (area && !placed) {
+            int width = 0, height = 0;
+            bench::foreignSize(g, width, height);
+            p.width = std::max(1, int(width * scale + 0.5));
+            p.height = std::max(1, int(height * scale + 0.5));
+            right = std::max(right, p.x + p.width);
+            bottom = std::max(bottom, p.y + p.height);
         }
         gauges += std::string(gauges.empty() ? "" : ",") + "{\"module\":" + quoted(g.module) +
                   ",\"gauge\":" + quoted(g.gauge) + ",\"line\":" + std::to_string(g.line) +
                   ",\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) +
                   ",\"width\":" + std::to_string(p.width) + ",\"height\":" + std::to_string(p.height) +
-                  ",\"placed\":" + (placed ? "true" : "false") + "}";
+                  ",\"placed\":" + (placed ? "true" : "false") + ",\"area\":" + (area ? "true" : "false") + "}";
     }
     int width = 0, height = 0;
     bench::panelSize(w, scale, width, height);
     if (width > 0) s->bench->setPanelSize(width, height);
+    else if (right > 0 || bottom > 0)
+        s->bench->setPanelSize(std::max(right, s->bench->panelWidth()), std::max(bottom, s->bench->panelHeight()));
     if (w.hasBackground) s->background = w.background;
     std::string windows;
     for (const bench::PanelWindow& each : config.windows)
         windows += std::string(windows.empty() ? "" : ",") + "{\"section\":" + quoted(each.section) +
                    ",\"title\":" + quoted(each.title) + ",\"ident\":" + quoted(each.ident) +
                    ",\"line\":" + std::to_string(each.line) +
-                   ",\"gauges\":" + std::to_string(each.gauges.size()) + "}";
+                   ",\"gauges\":" + std::to_string(each.gauges.size()) +
+                   ",\"area\":" + (each.noArea ? "false" : "true") + "}";
     text = "{\"width\":" + std::to_string(s->bench->panelWidth()) + ",\"height\":" +
            std::to_string(s->bench->panelHeight()) + ",\"background\":" + std::to_string(s->background) +
            ",\"windows\":[" + windows + "],\"gauges\":[" + gauges + "]}";

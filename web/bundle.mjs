@@ -2,7 +2,8 @@
 // file the page needs (the core, the side modules, the bitmaps, the font, the
 // sample panel and the scenarios) in one gzip-compressed bundle, written as
 // base64 into a script, because a page opened from a folder may not fetch
-// files beside it.
+// files beside it. index.html gets the package's version (VERSION) for
+// its @VERSION@.
 //
 //   node web/bundle.mjs <wasm build> <native build> <font> <out folder>
 import { readFileSync, readdirSync, writeFileSync, mkdirSync, copyFileSync, existsSync } from 'node:fs';
@@ -41,6 +42,9 @@ const index = Buffer.from(JSON.stringify(files.map(([name, bytes]) => [name, byt
 const packed = gzipSync(Buffer.concat([index, ...files.map(([, bytes]) => bytes)]), { level: 9 });
 mkdirSync(out, { recursive: true });
 writeFileSync(join(out, 'assets.js'), `window.GAUGE_ASSETS = "${packed.toString('base64')}";\n`);
-for (const f of ['index.html', 'page.js', 'core.js', 'page.css', 'serve.mjs'])
+for (const f of ['page.js', 'core.js', 'page.css', 'serve.mjs'])
   if (existsSync(join(web, f))) copyFileSync(join(web, f), join(out, f));
+// The page's title shows the package's version, written once in VERSION.
+const version = readFileSync(join(source, 'VERSION'), 'utf8').trim();
+writeFileSync(join(out, 'index.html'), readFileSync(join(web, 'index.html'), 'utf8').replaceAll('@VERSION@', version));
 console.log(`${out}: ${files.length} files, ${packed.length} bytes compressed`);

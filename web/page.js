@@ -41,7 +41,7 @@
   function layOutPanel(b, window, atScale) {
     const panel = core.json('web_panel', b.id, core.bytes(new TextEncoder().encode(panelText)), core.str(panelName),
                             window, atScale, core.str(haveList()));
-    b.boxes = panel.gauges.filter((g) => !g.placed);
+    b.boxes = panel.gauges.filter((g) => !g.placed && g.area);
     b.panel = panel;
     return panel;
   }
@@ -133,17 +133,18 @@
     b.image = new ImageData(new Uint8ClampedArray(core.x.memory.buffer, p, w * h * 4), w, h);
     const ctx = b.canvas.getContext('2d');
     ctx.putImageData(b.image, 0, 0);
-    // Lines naming modules the page does not have: labelled boxes.
+    // Lines naming gauges the page does not have: labelled boxes, at the
+    // size the bench gives them.
     ctx.font = '11px sans-serif';
     for (const g of b.boxes) {
-      const bw = g.width || Math.round(100 * scale), bh = g.height || bw;
+      const bw = g.width, bh = g.height;
       ctx.fillStyle = '#46504d';
       ctx.fillRect(g.x, g.y, bw, bh);
       ctx.strokeStyle = '#c9c9a0';
       ctx.strokeRect(g.x + 0.5, g.y + 0.5, bw - 1, bh - 1);
       ctx.fillStyle = '#eee';
       ctx.fillText(`${g.module}!${g.gauge}`, g.x + 4, g.y + 14, bw - 8);
-      ctx.fillText(`line ${g.line}: module not on this page`, g.x + 4, g.y + 28, bw - 8);
+      ctx.fillText(`line ${g.line}: gauge not on this page`, g.x + 4, g.y + 28, bw - 8);
     }
   }
 

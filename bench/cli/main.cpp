@@ -31,6 +31,7 @@ usage:
   gauge-bench variables                            the friendly names of the variables
   gauge-bench render <Module> <gauge> [-o FILE]    one gauge to a PNG file
   gauge-bench panel <panel.cfg | folder>           a panel's windows laid out from its panel configuration
+  gauge-bench panel <panel.cfg | folder> --dump    what the bench read of it, as text
   gauge-bench run <scenario> <Module> <gauge>      a scenario on one gauge: frames, animation, log
   gauge-bench run <scenario> --panel <panel.cfg>   a scenario on a panel window (--window W)
   gauge-bench exercise <Module> [--gauge NAME]     every gauge of a module through its generic scenario
@@ -46,7 +47,9 @@ options:
                       window (one only: that one), run: default the first
   --screen WxH        panel: the pilot's screen with the visible windows placed, and the backgrounds
                       for that screen width
-  --verbose           panel: list the keys of the panel file the bench does not use
+  --verbose           panel: list the keys of the panel file the bench does not use and the gauges
+                      with no area
+  --dump              panel: what the bench read of the file, as text (no module is loaded)
   --background R,G,B  colour under see-through pixels; default transparent
   -o, --output FILE   render, panel: the PNG file; default <gauge>.png, panel.png or screen.png;
                       panel with several windows: one sheet of them all
@@ -81,7 +84,7 @@ struct Arguments {
     bool hasBackground = false;
     uint32_t background = bench::clearPixel;
     int delayMs = 100;
-    bool print = false, quiet = false, help = false, verbose = false, outGiven = false;
+    bool print = false, quiet = false, help = false, verbose = false, outGiven = false, dump = false;
     bench::Options options;
 };
 
@@ -153,6 +156,8 @@ Arguments parse(int argc, char** argv)
             a.outGiven = true;
         } else if (arg == "--verbose") {
             a.verbose = true;
+        } else if (arg == "--dump") {
+            a.dump = true;
         } else if (arg == "--panel") {
             a.panel = value(i);
         } else if (arg == "--gauge") {
@@ -206,7 +211,23 @@ void report(const bench::Panel& panel, const Arguments& a)
     for (const bench::PanelMessage& m : panel.config.warnings)
         std::fprintf(stderr, "gauge-bench: warning: %s\n", bench::formatMessage(m, panel.file).c_str());
     if (!a.verbose) return;
-    for (const bench::PanelWindow& w : panel.config.windows)
+    for (const bench::PanelWindow& w : panel.config.windows) {
+        for (const bench::PanelGauge& g : w.gauges) {
+            if (!g.parameter.empty())
+                std::fprintf(stderr, "gauge-bench: %s\n",
+                             bench::formatMessage({g.line, "[" + w.section + "] gauge " +
+                                                               bench::quoted(g.module + "!" + g.gauge) + " is given " +
+                                                               bench::quoted(g.parameter) + ", not used by the bench"},
+                                                  panel.file)
+                                 .c_str());
+            if (!g.hasArea())
+                std::fprintf(stderr, "gauge-bench: %s\n",
+                             bench::formatMessage({g.line, "[" + w.section + "] gauge " +
+                                                               bench::quoted(g.module + "!" + g.gauge) +
+                                                               " has no area: drawn as nothing"},
+                                                  panel.file)
+                                 .c_str());
+        }
         for (const bench::IniEntry& e : w.unused)
             std::fprintf(
                 stderr, "gauge-bench: %s\n",
@@ -214,6 +235,7 @@ void report(const bench::Panel& panel, const Arguments& a)
                                                   bench::quoted(e.value.value_or("")) + " is not used by the bench"},
                                      panel.file)
                     .c_str());
+    }
 }
 
 const bench::PanelWindow& chooseWindow(const bench::Panel& panel, const std::string& which)
@@ -235,6 +257,9 @@ void layOut(bench::Bench& bench, const bench::Panel& panel, const Arguments& a, 
     const bench::PanelWindow& window = chooseWindow(panel, a.window);
     if (window.gauges.empty())
         throw bench::Error(bench::formatMessage({window.line, "[" + window.section + "] has no gauges"}, panel.file));
+    if (window.noArea)
+        throw bench::Error(
+            bench::formatMessage({window.line, "[" + window.section + "] has no area: nothing to draw"}, panel.file));
     const bench::WindowLayout layout =
         bench::layOutWindow(bench, a.options, panel, window, {.x = a.scale, .y = a.scale});
     warn(layout.warnings);
@@ -356,7 +381,7 @@ int screen(const bench::Panel& panel, const Arguments& a)
     std::vector<bench::WindowScale> scales;
     std::vector<bench::ScreenPlace> places;
     for (const bench::PanelWindow& w : panel.config.windows) {
-        if (w.virtualCockpit || !w.visible) continue;
+        if (w.virtualCockpit || !w.visible || w.noArea) continue;
         int unitsWidth = 0, unitsHeight = 0;
         bench::windowUnits(a.options, panel, w, a.screenWidth, unitsWidth, unitsHeight);
         const bench::ScreenPlace p = bench::placeOnScreen(w, unitsWidth, unitsHeight, a.screenWidth, a.screenHeight);
@@ -392,13 +417,27 @@ int panel(const Arguments& given)
     expectPositional(given, 2, "panel <panel.cfg | aircraft panel folder> [-o FILE]");
     const bench::Panel panel = bench::openPanel(given.positional[1]);
     const Arguments a = withModulesOf(panel, given);
+    if (a.dump) {
+        std::fputs(bench::dumpPanel(panel, a.options, a.screenWidth).c_str(), stdout);
+        return 0;
+    }
     report(panel, a);
-    if (panel.config.windows.empty()) throw bench::Error(panel.file + ": no [WindowNN] or [VcockpitNN] section");
+    if (panel.config.windows.empty()) {
+        std::puts("no window to draw");
+        return 0;
+    }
     if (a.screenWidth > 0) return screen(panel, a);
-    std::vector<const bench::PanelWindow*> windows;
-    if (!a.window.empty() || panel.config.windows.size() == 1) windows.push_back(&chooseWindow(panel, a.window));
+    std::vector<const bench::PanelWindow*> chosen, windows;
+    if (!a.window.empty() || panel.config.windows.size() == 1) chosen.push_back(&chooseWindow(panel, a.window));
     else
-        for (const bench::PanelWindow& w : panel.config.windows) windows.push_back(&w);
+        for (const bench::PanelWindow& w : panel.config.windows) chosen.push_back(&w);
+    // A window with no area hosts its gauges (logic gauges, mostly) and draws nothing.
+    for (const bench::PanelWindow* w : chosen) {
+        if (!w->noArea) windows.push_back(w);
+        else std::printf("[%s]: %zu gauge line(s), no area: nothing drawn\n", w->section.c_str(), w->gauges.size());
+    }
+    if (windows.empty()) return 0;
+    const bool single = chosen.size() == 1;
     const std::vector<DrawnWindow> drawn =
         drawWindows(panel, windows, a, std::vector<bench::WindowScale>(windows.size(), {.x = a.scale, .y = a.scale}));
     auto background = [&](const DrawnWindow& d) {
@@ -406,7 +445,7 @@ int panel(const Arguments& given)
         if (a.hasBackground) paste(picture, d.picture, 0, 0);
         return a.hasBackground ? picture : d.picture;
     };
-    if (drawn.size() == 1) {
+    if (single) {
         const std::string out = a.output.empty() ? "panel.png" : a.output;
         bench::savePng(background(drawn[0]), out);
         std::printf("%s: %s\n", out.c_str(), counted(drawn[0]).c_str());

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "error.h"
 #include "panel_config.h"
@@ -39,10 +41,10 @@ TEST(PanelConfig, ReadsWindowsTitlesSizesAndGaugeLines)
     ASSERT_EQ(w.gauges.size(), 3u);
     struct Row {
         const char *module, *gauge;
-        int x, y, width, height, line;
+        int x, y, width, height, line; // -1: not given
     } expected[] = {{"Intake.Warm", "intake.warm", 500, 300, 87, 95, 10},
-                    {"ORV_Tachometer", "ORV_Tachometer", 10, 10, 150, 0, 11},
-                    {"ORV_HeadingCard", "Compass_ZP-4", -5, 20, 0, 0, 12}};
+                    {"ORV_Tachometer", "ORV_Tachometer", 10, 10, 150, -1, 11},
+                    {"ORV_HeadingCard", "Compass_ZP-4", -5, 20, -1, -1, 12}};
     for (size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         const bench::PanelGauge& g = w.gauges[k];
@@ -50,9 +52,25 @@ TEST(PanelConfig, ReadsWindowsTitlesSizesAndGaugeLines)
         EXPECT_EQ(g.gauge, expected[k].gauge);
         EXPECT_EQ(g.x, expected[k].x);
         EXPECT_EQ(g.y, expected[k].y);
-        EXPECT_EQ(g.width, expected[k].width);
-        EXPECT_EQ(g.height, expected[k].height);
+        EXPECT_EQ(g.width.value_or(-1), expected[k].width);
+        EXPECT_EQ(g.height.value_or(-1), expected[k].height);
         EXPECT_EQ(g.line, expected[k].line);
+    }
+    EXPECT_EQ(w.gauges[1].written, "ORV_Tachometer ! ORV_Tachometer , 10 , 10 , 150");
+    struct Parameter {
+        const char *value, *parameter, *why;
+    } parameters[] = {
+        {"A!b, 1, 2, 3, 4, FO", "FO", "a word after the height"},
+        {"A!b, 1, 2, 3,, 1, extra", "1, extra", "after an empty height, every field that follows"},
+        {"A!b, 1, 2, 3, 4, , ,", "", "only empty fields"},
+        {"A!b, 1, 2, 3, 4", "", "none"},
+    };
+    for (const Parameter& p : parameters) {
+        SCOPED_TRACE(p.why);
+        const bench::PanelRead one = bench::readPanelConfig("[Window00]\ngauge00=" + std::string(p.value) + "\n");
+        ASSERT_EQ(one.config.windows.at(0).gauges.size(), 1u);
+        EXPECT_EQ(one.config.windows[0].gauges[0].parameter, p.parameter);
+        EXPECT_TRUE(one.config.warnings.empty());
     }
     EXPECT_EQ(&bench::choosePanelWindow(c, "", "panel.cfg"), &c.windows[0]);
     EXPECT_EQ(&bench::choosePanelWindow(c, "1", "panel.cfg"), &c.windows[1]);
@@ -177,31 +195,141 @@ TEST(PanelConfig, ReadsWindowsAsAircraftHoldThem)
     EXPECT_EQ(bench::chooseBackground(gps, 0), nullptr);
 }
 
-TEST(PanelConfig, RefusesWhatCannotBePlacedNamingTheLine)
+// A gauge line is read as the simulator reads it: no line refuses the file.
+TEST(PanelConfig, ReadsGaugeLinesAsTheSimulatorDoes)
 {
+    constexpr int none = -1;     // not given
+    constexpr int gone = -99999; // x of a line passed over
+    struct Case {
+        const char* value;
+        int x, y, width, height; // the gauge as read; no gauge: the line is passed over
+        const char* warning; // the start of the one warning, or empty
+        const char* why;
+    } cases[] = {
+        {"A!b, 1, 2, 30, 40", 1, 2, 30, 40, "", "all four"},
+        {"A!b, 1", 1, 0, none, none, "", "no y: 0"},
+        {"A!b", 0, 0, none, none, "", "no place at all: 0, 0"},
+        {"A!b, , , ,", 0, 0, none, none, "", "every field empty: not given"},
+        {"A!b, 766,172,221,,FO", 766, 172, 221, none, "", "an empty height, then a parameter for the gauge"},
+        {"A!b, 0,0,0,0", 0, 0, 0, 0, "", "a logic gauge: no area"},
+        {"A!b, 10,20,30,0", 10, 20, 30, 0, "", "a zero height: no area"},
+        {"A!b, 10,20,-30", 10, 20, 0, none, "", "a width below 0: no area"},
+        {"A!b, +5, -7, 12px, 9.9", 5, -7, 12, 9, "", "leading digits with a sign, the rest passed over"},
+        {"A!b, one, 2", 0, 2, none, none, "x \"one\" has no digits: read as empty", "a word for x"},
+        {"A!b, 1, 2, wide", 1, 2, none, none, "width \"wide\" has no digits", "a word for the width"},
+        {"A!b, 99999999999, 2", gone, 0, 0, 0, "the gauge's position lies further than 16384 out, a limit of the bench",
+         "beyond the range of int: held at its end, then beyond the bench's bound"},
+        {"A!b, 1, 2, 9, 99999", gone, 0, 0, 0, "a gauge is at most 16384 units a side, a limit of the bench",
+         "huge height"},
+        {"Intake.Warm intake.warm, 1, 2", gone, 0, 0, 0, "a gauge is named as module!gauge, not \"Intake.Warm intake.warm\"",
+         "no !: the line is passed over"},
+        {"!intake.warm, 1, 2", gone, 0, 0, 0, "a gauge line needs both a module and a gauge name", "no module"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bench::PanelRead read = bench::readPanelConfig("[Window00]\n\ngauge00=" + std::string(c.value) + "\n");
+        ASSERT_FALSE(read.error) << read.error->text;
+        ASSERT_EQ(read.config.windows.size(), 1u);
+        const std::vector<bench::PanelGauge>& gauges = read.config.windows[0].gauges;
+        if (c.x == gone) {
+            EXPECT_TRUE(gauges.empty());
+        } else {
+            ASSERT_EQ(gauges.size(), 1u);
+            EXPECT_EQ(gauges[0].x, c.x);
+            EXPECT_EQ(gauges[0].y, c.y);
+            EXPECT_EQ(gauges[0].width.value_or(none), c.width);
+            EXPECT_EQ(gauges[0].height.value_or(none), c.height);
+            EXPECT_EQ(gauges[0].hasArea(), c.width != 0 && c.height != 0);
+        }
+        if (!*c.warning) {
+            EXPECT_TRUE(read.config.warnings.empty()) << read.config.warnings[0].text;
+            continue;
+        }
+        ASSERT_EQ(read.config.warnings.size(), 1u);
+        EXPECT_EQ(read.config.warnings[0].line, 3);
+        EXPECT_EQ(read.config.warnings[0].text.find(c.warning), 0u) << read.config.warnings[0].text;
+    }
+}
+
+// Sections of no size host their gauges; one number of window_size is the
+// width's share; what lies beyond the bench's limits refuses the file, saying so.
+TEST(PanelConfig, ReadsZeroSizesAndOneShareAndRefusesOnlyItsLimits)
+{
+    const char* text = "[Vcockpit01]\n"
+                       "size_mm=0,0\n"
+                       "pixel_size=0,0\n"
+                       "gauge00=Logic!systems, 0,0,0,0\n"
+                       "[VCockpit02]\n"
+                       "size_mm=512,512\n"
+                       "pixel_size=0,0\n"
+                       "[Window00]\n"
+                       "size_mm=640,\n"
+                       "window_size=0.32\n"
+                       "[Window01]\n"
+                       "size_mm=640,480\n"
+                       "window_size= .5 , 25e-2; \n";
+    const bench::PanelRead read = bench::readPanelConfig(text);
+    ASSERT_FALSE(read.error) << read.error->text;
+    ASSERT_EQ(read.config.windows.size(), 4u);
+    const bench::PanelWindow &logic = read.config.windows[0], &noTexture = read.config.windows[1],
+                             &main = read.config.windows[2], &two = read.config.windows[3];
+    EXPECT_TRUE(logic.noArea);
+    ASSERT_EQ(logic.gauges.size(), 1u);
+    EXPECT_FALSE(logic.gauges[0].hasArea());
+    EXPECT_TRUE(noTexture.noArea);
+    EXPECT_FALSE(main.noArea);
+    EXPECT_EQ(main.width, 640);
+    EXPECT_EQ(main.height, 0);
+    EXPECT_TRUE(main.hasWindowSize);
+    EXPECT_DOUBLE_EQ(main.windowWidth, 0.32);
+    EXPECT_EQ(main.windowHeight, 0);
+    EXPECT_DOUBLE_EQ(two.windowWidth, 0.5);
+    EXPECT_DOUBLE_EQ(two.windowHeight, 0.25); // the longest start that is a number
+    EXPECT_TRUE(read.config.warnings.empty());
+
     struct Case {
         const char* text;
         const char* expected;
         const char* why;
     } cases[] = {
-        {"[Window00]\ngauge00=Intake.Warm intake.warm, 1, 2\n", "p.cfg:2: a gauge is named as module!gauge", "no !"},
-        {"[Window00]\n\ngauge00=!intake.warm, 1, 2\n", "p.cfg:3: a gauge line needs both", "no module"},
-        {"[Window00]\ngauge00=A!b, 1\n", "p.cfg:2: a gauge line is module!gauge, x, y", "no y"},
-        {"[Window00]\ngauge00=A!b, one, 2\n", "p.cfg:2: x \"one\" is not a whole number", "a word for x"},
-        {"[Window00]\ngauge00=A!b, 1, 2, 0\n", "p.cfg:2: width must lie", "zero width"},
-        {"[Window00]\ngauge00=A!b, 1, 2, 9, 99999\n", "p.cfg:2: height must lie", "huge height"},
-        {"[Window00]\ngauge00=A!b, 99999, 2\n", "p.cfg:2: the gauge's position lies further than 16384", "far out"},
-        {"[Window00]\nsize_mm=640,16385\n", "p.cfg:2: size_mm sides lie from 1 to 16384", "a side too long"},
-        {"[Vcockpit01]\npixel_size=0,512\n", "p.cfg:2: pixel_size sides lie from 1 to 16384", "a texture of no width"},
+        {"[Window00]\nsize_mm=640,16385\n", "p.cfg:2: size_mm sides are at most 16384, a limit of the bench",
+         "a side too long"},
+        {"[Vcockpit01]\npixel_size=99999,512\n", "p.cfg:2: pixel_size sides are at most 16384, a limit of the bench",
+         "a texture too wide"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bench::PanelRead refused = bench::readPanelConfig(c.text);
+        ASSERT_TRUE(refused.error);
+        EXPECT_EQ(bench::formatMessage(*refused.error, "p.cfg").find(c.expected), 0u) << refused.error->text;
+        EXPECT_THROW(bench::parsePanelConfig(c.text, "p.cfg"), bench::Error);
+    }
+    EXPECT_THROW(bench::choosePanelWindow(bench::parsePanelConfig("[Views]\n", "p.cfg"), "", "p.cfg"), bench::Error);
+}
+
+// Lines are counted at LF, CR LF and a CR alone, so that every message
+// names the line an editor shows.
+TEST(PanelConfig, CountsLinesAtEveryKindOfLineEnd)
+{
+    struct Case {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"[Window00]\nsize_mm=1\n\ngauge00=A!b, one\n", "LF"},
+        {"[Window00]\r\nsize_mm=1\r\n\r\ngauge00=A!b, one\r\n", "CR LF"},
+        {"[Window00]\rsize_mm=1\r\rgauge00=A!b, one\r", "a CR alone"},
+        {"[Window00]\rsize_mm=1\r\n\ngauge00=A!b, one", "mixed, no line end at the end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const bench::PanelRead read = bench::readPanelConfig(c.text);
-        ASSERT_TRUE(read.error);
-        EXPECT_EQ(bench::formatMessage(*read.error, "p.cfg").find(c.expected), 0u) << read.error->text;
-        EXPECT_THROW(bench::parsePanelConfig(c.text, "p.cfg"), bench::Error);
+        ASSERT_FALSE(read.error);
+        ASSERT_EQ(read.config.windows.size(), 1u);
+        ASSERT_EQ(read.config.windows[0].gauges.size(), 1u);
+        EXPECT_EQ(read.config.windows[0].gauges[0].line, 4);
+        ASSERT_EQ(read.config.warnings.size(), 1u);
+        EXPECT_EQ(read.config.warnings[0].line, 4);
     }
-    EXPECT_THROW(bench::choosePanelWindow(bench::parsePanelConfig("[Views]\n", "p.cfg"), "", "p.cfg"), bench::Error);
 }
 
 TEST(PanelConfig, PassesOverWhatItCannotUseWithAWarning)
@@ -215,7 +343,9 @@ TEST(PanelConfig, PassesOverWhatItCannotUseWithAWarning)
         {"[Window00]\nbackground_color=1,2,300\n", 2, "background_color is three numbers", "beyond 255"},
         {"[Window00]\nsize_mm=wide\n", 2, "size_mm is width or width,height", "a word"},
         {"[Window00]\nposition=9\n", 2, "position is 0 to 8", "no tenth anchor"},
-        {"[Window00]\nwindow_size=0.5\n", 2, "window_size is two shares", "one share"},
+        {"[Window00]\nwindow_size=0.5,0.2,0.1\n", 2, "window_size is one or two shares", "three shares"},
+        {"[Window00]\nwindow_pos=0.5\n", 2, "window_pos is two shares", "one share of a position"},
+        {"[Window00]\nsize_mm=640,tall\n", 2, "size_mm: \"tall\" has no digits: read as empty", "a word for a side"},
         {"[Window00]\nwindow_size_ratio=nan\n", 2, "window_size_ratio is above 0", "not a number"},
         {"[Window00]\njust words\n", 2, "a line without '=' is passed over: \"just words\"", "no ="},
         {"[Window00]\n//gauge00=A!b, 1, 2\n// a note\njust words\n", 4, "a line without '=' is passed over",
@@ -224,8 +354,6 @@ TEST(PanelConfig, PassesOverWhatItCannotUseWithAWarning)
         {"[Window00]\ngauge00=A!b, 1, 2\nGAUGE00=A!c, 3, 4\n", 3, "\"GAUGE00\" again: the one on line 2 counts",
          "the first of two keys counts"},
         {"[Window00]\n[window00]\n", 2, "section \"[window00]\" again: the one on line 1 counts", "a window twice"},
-        {"[Window00]\ngauge00=A!b, 1, 2, 3, 4, param\n", 2, "what follows the height is passed over: \"param\"",
-         "a parameter after the size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -267,10 +395,10 @@ TEST(PanelConfig, BoundsTheWindowsGaugesAndLines)
         const char* why;
     } cases[] = {
         {windows(bench::maxPanelWindows), nullptr, "as many windows as allowed"},
-        {windows(bench::maxPanelWindows + 1), "more than 256 windows in the panel", "one window too many"},
+        {windows(bench::maxPanelWindows + 1), "more than 256 windows in the panel, a limit of the bench", "one window too many"},
         {gauges(bench::maxPanelGauges), nullptr, "as many gauges as allowed"},
-        {gauges(bench::maxPanelGauges + 1), "more than 4096 gauges in the panel", "one gauge too many"},
-        {lines(bench::maxIniEntries + 1), "more than 100000 lines of entries", "a line too many"},
+        {gauges(bench::maxPanelGauges + 1), "more than 4096 gauges in the panel, a limit of the bench", "one gauge too many"},
+        {lines(bench::maxIniEntries + 1), "more than 100000 lines of entries, a limit of the bench", "a line too many"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -309,16 +437,19 @@ TEST(PanelConfig, QuotesInputInMessagesEscapedAndCut)
         const char* why;
     } cases[] = {
         {"[Window00]\ngauge00=\x1b]0;title\x07\x1b[2J, 1, 2\n",
-         "a gauge is named as module!gauge, not \"\\x1B]0;title\\x07\\x1B[2J\"", "escape sequences"},
+         "a gauge is named as module!gauge, not \"\\x1B]0;title\\x07\\x1B[2J\": the line is passed over",
+         "escape sequences"},
         {"[Window00]\ngauge00=" + std::string(50000, 'a') + ", 1, 2\n",
-         "a gauge is named as module!gauge, not \"" + std::string(60, 'a') + "\"... (50000 bytes)",
+         "a gauge is named as module!gauge, not \"" + std::string(60, 'a') +
+             "\"... (50000 bytes): the line is passed over",
          "a long name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const bench::PanelRead read = bench::readPanelConfig(c.text);
-        ASSERT_TRUE(read.error);
-        EXPECT_EQ(read.error->text, c.expected);
+        ASSERT_FALSE(read.error);
+        ASSERT_EQ(read.config.warnings.size(), 1u);
+        EXPECT_EQ(read.config.warnings[0].text, c.expected);
     }
 }
 

@@ -176,6 +176,35 @@ TEST(AircraftPanel, PlacesTheVisibleWindowsOnTheScreen)
     }
 }
 
+// One number of window_size is the width's share of the screen's width; the
+// height follows the window's proportions (its units), not the screen's.
+TEST(AircraftPanel, ReadsOneNumberOfWindowSizeAsTheWidthsShare)
+{
+    const bench::PanelRead read = bench::readPanelConfig("[Window00]\nsize_mm=500,120\nwindow_size=0.32\n"
+                                                         "window_pos=0,0\n[Window01]\nsize_mm=1000,250\n"
+                                                         "window_size=0.5\nposition=8\n");
+    ASSERT_FALSE(read.error);
+    struct Case {
+        size_t window;
+        int screenWidth, screenHeight;
+        int x, y, width, height;
+        const char* why;
+    } cases[] = {
+        {0, 1000, 800, 0, 0, 320, 77, "0.32 of 1000 wide, 320 x 120 / 500 high"},
+        {0, 1000, 2000, 0, 0, 320, 77, "a taller screen changes nothing of it"},
+        {1, 1024, 768, 512, 640, 512, 128, "half of 1024, a quarter of that high, at the bottom right"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bench::PanelWindow& w = read.config.windows[c.window];
+        const bench::ScreenPlace p = bench::placeOnScreen(w, w.width, w.height, c.screenWidth, c.screenHeight);
+        EXPECT_EQ(p.x, c.x);
+        EXPECT_EQ(p.y, c.y);
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+    }
+}
+
 // A module file that is there but damaged is refused naming the file, not
 // drawn as a box.
 TEST(AircraftPanel, RefusesADamagedModuleNamingTheFile)

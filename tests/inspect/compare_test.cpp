@@ -65,7 +65,7 @@ TEST_P(Module, TheFileReadAsDataHoldsWhatTheLoadedModuleHolds)
     ASSERT_EQ(error, "");
     ASSERT_EQ(file.error, "");
 
-    EXPECT_EQ(file.problems, std::vector<std::string>{}) << "a module of the project reads without a problem";
+    EXPECT_EQ(file.problems, std::vector<gau::Problem>{}) << "a module of the project reads without a problem";
     for (const gau::Gauge& g : file.gauges) {
         SCOPED_TRACE(g.name);
         EXPECT_EQ(g.areaSource, g.version == 700 ? gau::AreaSource::header : gau::AreaSource::install)

@@ -109,6 +109,14 @@ uint32_t ImageBuilder::pointerList(const std::vector<uint32_t>& targets)
     return at;
 }
 
+uint32_t ImageBuilder::reserveUninitialised(uint32_t size)
+{
+    const uint32_t at = alignUp(uninitialised_, 4);
+    uninitialised_ = at + size;
+    if (uninitialised_ > 0x1000) throw std::length_error("uninitialised data too large");
+    return imageBase + bssRva + at;
+}
+
 uint32_t ImageBuilder::routine(uint32_t refersTo)
 {
     const uint32_t at = static_cast<uint32_t>(code_.size());
@@ -183,11 +191,13 @@ std::vector<uint8_t> ImageBuilder::build() const
         std::vector<uint8_t> bytes;
         uint32_t             characteristics = 0;
         uint32_t             file = 0;
+        uint32_t             virtualSize = 0; // when larger than the bytes: the rest is zero, not in the file
     };
     std::vector<Section> sections;
     sections.push_back({".text", codeRva, code_, 0x60000020});
     sections.push_back({".data", dataRva, data_, 0xC0000040});
     if (data_.size() > 0x3000) throw std::length_error("data section too large");
+    if (uninitialised_ > 0) sections.push_back({".bss", bssRva, {}, 0xC0000080, 0, uninitialised_});
 
     auto nextRva = [&]() {
         const Section& s = sections.back();
@@ -327,7 +337,7 @@ std::vector<uint8_t> ImageBuilder::build() const
     size_t header = optional + 224;
     for (const Section& s : sections) {
         std::memcpy(out.data() + header, s.name, std::strlen(s.name));
-        put32(out, header + 8, static_cast<uint32_t>(s.bytes.size()));
+        put32(out, header + 8, std::max(s.virtualSize, static_cast<uint32_t>(s.bytes.size())));
         put32(out, header + 12, s.rva);
         put32(out, header + 16, alignUp(static_cast<uint32_t>(s.bytes.size()), fileAlignment));
         put32(out, header + 20, s.file);

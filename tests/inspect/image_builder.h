@@ -2,7 +2,8 @@
 // known module and damage it in known places without any other build.
 //
 // The image has five sections at fixed places: code, data (every record),
-// resources, base relocations and exports. Records are reserved in the data
+// resources, base relocations and exports, and a sixth of uninitialised data
+// when a test asks for one. Records are reserved in the data
 // section and their fields set afterwards, so pointers may point forwards
 // (an element to its gauge header) as well as back.
 #pragma once
@@ -20,6 +21,7 @@ public:
     static constexpr uint32_t imageBase = 0x10000000;
     static constexpr uint32_t codeRva   = 0x1000;
     static constexpr uint32_t dataRva   = 0x2000;
+    static constexpr uint32_t bssRva    = 0x5000;
 
     // Data section.
     uint32_t reserve(uint32_t size, uint32_t alignment = 8); // address of `size` zero bytes
@@ -30,6 +32,9 @@ public:
     void     setBytes(uint32_t address, const std::string& bytes);
     uint32_t string(const std::string& text);
     uint32_t pointerList(const std::vector<uint32_t>& targets); // ended by null
+    // Address of `size` bytes in a section that holds no file data (.bss),
+    // placed after the data section only when something is reserved there.
+    uint32_t reserveUninitialised(uint32_t size);
 
     // Code section: a routine that only returns. `refersTo` puts the address
     // as an immediate operand (push imm32) before the return, relocated.
@@ -56,6 +61,7 @@ private:
     std::map<std::string, uint32_t>    exports_;
     std::map<uint32_t, std::vector<uint8_t>> bitmaps_;
     std::vector<uint8_t>               version_;
+    uint32_t                           uninitialised_ = 0; // bytes reserved in .bss
     uint32_t                           repeats_ = 0;
 };
 

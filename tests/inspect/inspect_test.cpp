@@ -14,6 +14,7 @@
 #include "json_check.h"
 #include "layout32.h"
 #include "pictures.h"
+#include "report_checks.h"
 
 namespace {
 
@@ -22,15 +23,8 @@ using test_image::ImageBuilder;
 using test_image::SmallModule;
 using test_image::Version;
 
-gau::ModuleReport inspect(const std::vector<uint8_t>& file) { return gau::inspectModule(file, "test.gau"); }
-
-bool anyContains(const std::vector<std::string>& texts, const std::string& part)
-{
-    for (const std::string& t : texts) {
-        if (t.find(part) != std::string::npos) return true;
-    }
-    return false;
-}
+using report_checks::inspect;
+using report_checks::rankOf;
 
 void put32(std::vector<uint8_t>& file, uint32_t offset, uint32_t value)
 {
@@ -58,7 +52,7 @@ TEST(Inspect, ReportsEveryFactOfAnIntactVersion610Module)
     const SmallModule m = test_image::smallModule(Version::v610);
     const gau::ModuleReport r = inspect(m.file);
     ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.problems, std::vector<std::string>{});
+    EXPECT_EQ(r.problems, std::vector<gau::Problem>{});
     EXPECT_EQ(r.exports, (std::vector<std::string>{"ImportTable", "Linkage"}));
     EXPECT_EQ(r.fileVersion, "1.0.0.0");
     EXPECT_EQ(r.versionStrings.at("FileDescription"), "Flight Simulator Gauge");
@@ -117,7 +111,7 @@ TEST(Inspect, Version700ReadsTrailingCallbacksAndTheHeadersList)
     const gau::ModuleReport r = inspect(test_image::smallModule(Version::v700).file);
     ASSERT_EQ(r.gauges.size(), 1u);
     const gau::Gauge& g = r.gauges[0];
-    EXPECT_EQ(r.problems, std::vector<std::string>{});
+    EXPECT_EQ(r.problems, std::vector<gau::Problem>{});
     EXPECT_EQ(g.areaSource, gau::AreaSource::header);
     EXPECT_TRUE(g.gaugeCallback.attached);
     ASSERT_TRUE(g.root && g.root->children.size() == 1);
@@ -194,6 +188,7 @@ struct Damage {
     std::string error;   // expected part of the error, or empty
     std::string problem; // expected part of one problem, or empty
     bool gaugeRead = true;
+    gau::Rank rank = gau::Rank::error; // of that problem
 };
 
 const uint32_t peHeader = 0x40, optionalHeader = peHeader + 24, sectionTable = optionalHeader + 224;
@@ -220,7 +215,14 @@ const std::vector<Damage> damages = {
      [](SmallModule& m) { m.image.setPointer(m.icon + L::ElementHeader::children, m.image.pointerList({m.icon})); }, {},
      "", "points back to an ancestor"},
     {"scaleRowCount 1e9", Version::v610, [](SmallModule& m) { m.image.set32(m.needle + L::Needle::scaleRowCount, 1000000000); },
-     {}, "", "claims 1000000000 rows; only the first 256 read"},
+     {}, "", "claims 1000000000 rows, which run past the image; only the first 256 read"},
+    {"a scale table of 300 rows, all in the image: more than the inspector lists", Version::v610,
+     [](SmallModule& m) {
+         const uint32_t table = m.image.reserve(300 * L::ScalePoint::size);
+         m.image.setPointer(m.needle + L::Needle::scaleTable, table);
+         m.image.set32(m.needle + L::Needle::scaleRowCount, 300);
+     },
+     {}, "", "claims 300 rows; only the first 256 read", true, gau::Rank::note},
     {"a scale table running off the data", Version::v610,
      [](SmallModule& m) { m.image.set32(m.needle + L::Needle::scaleRowCount, 200); }, {}, "", "could not be read"},
     {"a children list without its null end", Version::v610,
@@ -260,8 +262,9 @@ const std::vector<Damage> damages = {
     {"a gauge name without its end", Version::v610,
      [](SmallModule& m) { m.image.setPointer(m.header + L::GaugeHeader::name, m.image.string(std::string(300, 'A'))); }, {},
      "", "not a readable string"},
-    {"element kind 5", Version::v610, [](SmallModule& m) { m.image.set32(m.needle + L::ElementHeader::kind, 5); }, {}, "",
-     "kind 5 is no element kind"},
+    {"element kind 5: not known, and not taken for damage", Version::v610,
+     [](SmallModule& m) { m.image.set32(m.needle + L::ElementHeader::kind, 5); }, {}, "", "kind 5, not known", true,
+     gau::Rank::note},
     {"an element pointer into the gap between sections", Version::v610,
      [](SmallModule& m) { m.image.setPointer(m.rootChildren, ImageBuilder::imageBase + 0x5010); }, {}, "",
      "could not be read"},
@@ -336,7 +339,7 @@ TEST(Inspect, DamagedFilesGiveAnErrorOrNameWhatCouldNotBeRead)
             EXPECT_EQ(r.error, "");
         }
         if (!d.problem.empty()) {
-            EXPECT_TRUE(anyContains(r.problems, d.problem)) << gau::textReport(r);
+            EXPECT_EQ(rankOf(r.problems, d.problem), d.rank) << gau::textReport(r);
         }
         if (d.gaugeRead) {
             EXPECT_EQ(r.gauges.size(), 1u);
@@ -361,11 +364,11 @@ TEST(Inspect, AFaultRepeatedByADamagedTableIsSaidOnceWithItsCount)
     const gau::ModuleReport r = inspect(m.file);
     const std::string fault = "bitmap 0x1000: bitmap header size 7 is not one of 12, 40, 108 or 124";
     size_t said = 0;
-    for (const std::string& p : r.problems) said += p.rfind(fault, 0) == 0;
+    for (const gau::Problem& p : r.problems) said += p.text.rfind(fault, 0) == 0;
     EXPECT_EQ(said, 1u) << gau::textReport(r).substr(0, 3000);
     // Every entry of the tree counts towards the 4096: the type entry, then a
     // name and a language entry per leaf, so 0x1000 and 2043 of its repeats.
-    EXPECT_TRUE(anyContains(r.problems, fault + " (2044 times)")) << gau::textReport(r);
+    EXPECT_EQ(rankOf(r.problems, fault + " (2044 times)"), gau::Rank::error) << gau::textReport(r);
 
     // The pictures stay within what Cairo can draw.
     const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "inspect-fan-out";

@@ -414,16 +414,18 @@ TEST(SamplePanel, PlacesEveryGaugeOnceAtItsDefaultSize)
         EXPECT_TRUE(placed.insert(label).second) << "placed twice";
         bench::Gauge& gauge = bench.add(g.module, g.gauge);
         const uint32_t size = gauge.defaultSize();
-        EXPECT_EQ(g.width, int(size));
-        EXPECT_EQ(g.height, int(std::lround(double(gauge.bitmapHeight()) * size / gauge.bitmapWidth())));
+        ASSERT_TRUE(g.width && g.height) << "the sample panel gives every size";
+        EXPECT_EQ(*g.width, int(size));
+        EXPECT_EQ(*g.height, int(std::lround(double(gauge.bitmapHeight()) * size / gauge.bitmapWidth())));
         EXPECT_GE(g.x, 0);
         EXPECT_GE(g.y, 0);
-        EXPECT_LE(g.x + g.width, main.width);
-        EXPECT_LE(g.y + g.height, main.height);
+        EXPECT_LE(g.x + *g.width, main.width);
+        EXPECT_LE(g.y + *g.height, main.height);
         for (const bench::PanelGauge& other : main.gauges) {
             if (&other == &g) continue;
-            const bool apart = g.x + g.width <= other.x || other.x + other.width <= g.x ||
-                               g.y + g.height <= other.y || other.y + other.height <= g.y;
+            const int w = g.width.value_or(0), h = g.height.value_or(0);
+            const int ow = other.width.value_or(0), oh = other.height.value_or(0);
+            const bool apart = g.x + w <= other.x || other.x + ow <= g.x || g.y + h <= other.y || other.y + oh <= g.y;
             EXPECT_TRUE(apart) << "overlaps " << other.module << "!" << other.gauge;
         }
     }

@@ -6,8 +6,10 @@
 // must agree byte for byte.
 //
 //     ini_oracle                    every row; exit 1 on any difference
+//     ini_oracle FILE...            those files (the panel corpus) instead
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,29 +96,62 @@ std::string profile(const std::string& file)
     return out;
 }
 
+std::string readAll(const std::string& name)
+{
+    std::string bytes;
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return bytes;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    int failed = 0, number = 0;
-    for (const Row& row : rows) {
+    // The table, each row written to a file of its own; or the files named.
+    std::vector<std::string> files, whys, texts;
+    if (argc > 1) {
+        for (int k = 1; k < argc; ++k) {
+            files.push_back(argv[k]);
+            whys.push_back(argv[k]);
+            texts.push_back(readAll(argv[k]));
+            if (texts.back().empty()) {
+                std::printf("cannot read %s\n", argv[k]);
+                return 1;
+            }
+        }
+    }
+    int number = 0;
+    for (const Row& row : argc > 1 ? std::span<const Row>() : std::span<const Row>(rows)) {
         const std::string name = "ini-oracle-" + std::to_string(++number) + ".ini";
         std::FILE* f = std::fopen(name.c_str(), "wb");
         if (!f || std::fwrite(row.text.data(), 1, row.text.size(), f) != row.text.size() || std::fclose(f) != 0) {
             std::printf("cannot write %s\n", name.c_str());
             return 1;
         }
+        files.push_back(name);
+        whys.push_back(row.why);
+        texts.emplace_back(row.text);
+    }
+    int failed = 0;
+    number = 0;
+    for (size_t k = 0; k < files.size(); ++k) {
+        ++number;
+        const char* why = whys[k].c_str();
         char full[1024];
-        if (GetFullPathNameA(name.c_str(), sizeof full, full, nullptr) == 0) return 1;
+        if (GetFullPathNameA(files[k].c_str(), sizeof full, full, nullptr) == 0) return 1;
         const std::string windows = profile(full);
-        const bench::IniRead read = bench::readIni(row.text);
+        const bench::IniRead read = bench::readIni(texts[k]);
         const std::string ours = read.error ? "error: " + read.error->text + "\n" : bench::profileDump(read.file);
         if (windows == ours) {
-            std::printf("same   %2d  %s\n", number, row.why);
+            std::printf("same   %2d  %s\n", number, why);
             continue;
         }
         ++failed;
-        std::printf("DIFFER %2d  %s\n--- Windows:\n%s--- bench:\n%s---\n", number, row.why, windows.c_str(),
+        std::printf("DIFFER %2d  %s\n--- Windows:\n%s--- bench:\n%s---\n", number, why, windows.c_str(),
                     ours.c_str());
     }
     std::printf("%d of %d files read differently\n", failed, number);

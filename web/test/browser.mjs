@@ -4,7 +4,8 @@
 //   - every gallery scenario and the whole preview flight, played through
 //     real mouse events on the page, give frames byte for byte those of the
 //     native bench (SHA-256 of each frame's RGBA bytes) and the same log;
-//   - a bad panel file is refused with its line, and the page keeps working.
+//   - a bad panel file is refused with its line, and the page keeps working;
+//   - every panel file of the corpus with a window is laid out.
 //
 //   node web/test/browser.mjs <page folder> <native build> <screenshot.png>
 import { createHash } from 'node:crypto';
@@ -182,8 +183,8 @@ try {
   const before = await page.evaluate(() => window.panelPage.digest());
   // file text, what the message must say, why
   const refusals = [
-    ['[Window00]\nsize_mm=300,200\ngauge00=ORV_Tachometer!ORV_Tachometer, 10, ten\n', /bad-panel\.cfg:3: .*ten/, 'a line the reader refuses'],
-    ['[Window00]\nsize_mm=300,200\n\ngauge00=ORV_Tachometer!Tacho, 10, 10\n', /bad-panel\.cfg:4: module ORV_Tachometer has no gauge "Tacho"/, 'a gauge the module lacks'],
+    ['[Window00]\nsize_mm=300,16385\ngauge00=ORV_Tachometer!ORV_Tachometer, 10, 10\n', /bad-panel\.cfg:2: size_mm sides are at most 16384, a limit of the bench/, 'a window beyond the bench\'s limit'],
+    ['[VPainting01]\nsize_mm=512,512\n', /bad-panel\.cfg: no window to draw/, 'a file with no window'],
     ['[Window00]\nsize_mm=300,200\ngauge00=ORV_BaroHeight!ORV_BaroHeight, 0, 0, 16000\n', /bad-panel\.cfg:3: .*shown at 16000 x 19467/, 'a gauge too large to show'],
   ];
   for (const [k, [text, expected, why]] of refusals.entries()) {
@@ -201,13 +202,30 @@ try {
     check((await page.evaluate(() => window.panelPage.digest())) === before, `${why}: the sample panel draws on`);
   }
 
-  // A good one with a module the page lacks: laid out, the stranger a box.
+  // A good one with a module the page lacks and a name a module lacks:
+  // laid out, the strangers boxes.
   const good = join(profile, 'mine.cfg');
   writeFileSync(good, '[Window00]\nsize_mm=400,200\nbackground_color=10,20,30\n' +
-                      'gauge00=ORV_Tachometer!ORV_Tachometer, 10, 10, 150\ngauge01=Other_Gauge!clock, 200, 10, 120, 120\n');
+                      'gauge00=ORV_Tachometer!ORV_Tachometer, 10, 10, 150\ngauge01=Other_Gauge!clock, 200, 10, 120, 120\n' +
+                      'gauge02=ORV_Tachometer!Tacho_Twin, 330, 10, 60\ngauge03=Other_Gauge!logic, 0,0,0,0\n');
   await (await page.$('#panelFile')).uploadFile(good);
   await page.waitForFunction(() => window.panelPage.size().join('x') === '400x200', { timeout: 10000 });
   check(await page.$eval('#panelError', (e) => e.hidden), 'a good panel file clears the message');
+
+  // The page takes every file the bench draws: the fixture aircraft and each
+  // file of the panel corpus that has a window (tests/bench/panels).
+  const corpus = join(source, 'tests/bench/panels');
+  const panelFiles = [join(source, 'tests/bench/aircraft/panel/panel.cfg')];
+  for (const name of readdirSync(corpus).sort()) {
+    if (!name.endsWith('.dump') || /\nwindows 0,/.test(readFileSync(join(corpus, name), 'utf8'))) continue;
+    const folder = join(corpus, name.slice(0, -5));
+    panelFiles.push(join(folder, readdirSync(folder)[0]));
+  }
+  for (const file of panelFiles) {
+    const taken = await page.evaluate((text, name) => window.panelPage.loadPanel(text, name),
+                                      readFileSync(file, 'utf8'), file.slice(source.length + 1));
+    check(taken, `the page lays out ${file.slice(source.length + 1)} (${await page.$eval('#panelError', (e) => e.textContent)})`);
+  }
   check(problems.length === 0, `no console error at all (${problems.join('; ')})`);
 } finally {
   await close();

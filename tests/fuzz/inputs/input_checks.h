@@ -20,10 +20,12 @@ namespace inputs {
 }
 
 // Lines as the readers count them: one more than the line breaks.
+// Lines end at LF, CR LF or a CR alone (the panel reader counts them so).
 inline int lineCount(std::string_view text)
 {
     int lines = 1;
-    for (char c : text) lines += c == '\n';
+    for (size_t k = 0; k < text.size(); ++k)
+        lines += text[k] == '\n' || (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n'));
     return lines;
 }
 

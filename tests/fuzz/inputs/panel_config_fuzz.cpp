@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (g.line < w.line || !onALine(g.line)) inputs::finding("a gauge on line " + std::to_string(g.line));
             if (g.module.empty() || g.gauge.empty()) inputs::finding("a gauge without a module or a name");
             if (g.x < -16384 || g.x > 16384 || g.y < -16384 || g.y > 16384) inputs::finding("a gauge far out");
-            if (g.width < 0 || g.width > 16384 || g.height < 0 || g.height > 16384) inputs::finding("a gauge size");
+            for (const std::optional<int>& side : {g.width, g.height})
+                if (side && (*side < 0 || *side > 16384)) inputs::finding("a gauge size");
         }
     }
     if (gauges > size_t(bench::maxPanelGauges)) inputs::finding("too many gauges");
