@@ -210,6 +210,9 @@ void report(const bench::Panel& panel, const Arguments& a)
 {
     for (const bench::PanelMessage& m : panel.config.warnings)
         std::fprintf(stderr, "gauge-bench: warning: %s\n", bench::formatMessage(m, panel.file).c_str());
+    if (panel.config.warningsNotKept > 0)
+        std::fprintf(stderr, "gauge-bench: warning: %s: %d more warnings not shown\n", bench::escaped(panel.file).c_str(),
+                     panel.config.warningsNotKept);
     if (!a.verbose) return;
     for (const bench::PanelWindow& w : panel.config.windows) {
         for (const bench::PanelGauge& g : w.gauges) {
