@@ -132,6 +132,9 @@ Arguments parse(int argc, char** argv)
                 !bench::readInt(std::string_view(v).substr(x + 1), height) || width <= 0 || height <= 0 ||
                 width > 16384 || height > 16384)
                 throw UsageError(arg + " takes WIDTHxHEIGHT, each from 1 to 16384, not " + bench::quoted(v));
+            if (arg == "--screen" && int64_t(width) * height > bench::maxPicturePixels)
+                throw UsageError("--screen " + bench::quoted(v) + " is more than " + std::to_string(bench::maxPicturePixels) +
+                                 " pixels, the most the bench draws in a picture");
         } else if (arg == "--updates") {
             const std::string v = value(i);
             if (!bench::readInt(v, a.updates) || a.updates < 1 || a.updates > 100000)
