@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,21 @@
 namespace bench {
 
 // Most pixels one command draws: every window picture and every gauge, at
-// the scale asked for.
+// the scale asked for. Each window's picture is at most maxPicturePixels.
 constexpr int64_t maxDrawnArea = int64_t(1) << 28;
+
+// Most background pixels a panel decodes and keeps, every bitmap counted
+// once however many windows show it.
+constexpr int64_t maxBackgroundPixels = int64_t(1) << 27;
+
+// The panel's backgrounds as decoded, each once.
+struct BackgroundStore;
 
 struct Panel {
     std::string file;   // the panel.cfg read
     std::string folder; // its folder, where the backgrounds are
     PanelConfig config;
+    std::shared_ptr<BackgroundStore> backgrounds = {}; // made by openPanel; none: decoded at every use
 };
 
 // Reads a panel.cfg, or the one in a folder (any case of its name). Throws
@@ -73,6 +82,20 @@ struct WindowScale {
 // refused naming the file, as is a damaged background bitmap. Throws Error.
 WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& panel, const PanelWindow& window,
                           const WindowScale& scale);
+
+// The window's picture before anything is drawn or any gauge installed: its
+// size in pixels and the pixels it will draw with its gauges. Throws Error
+// naming the window when the picture passes the bench's limits (16384
+// pixels a side, maxPicturePixels, maxDrawnArea); layOutWindow measures so
+// first.
+struct WindowMeasure {
+    int unitsWidth = 0, unitsHeight = 0; // the window's size in units
+    double scaleX = 1, scaleY = 1;       // pixels per unit
+    int width = 0, height = 0;           // the picture; 0 for a window with no area
+    int64_t area = 0;                    // pixels it will draw, gauges included
+};
+WindowMeasure measureWindow(const Options& options, const Panel& panel, const PanelWindow& window,
+                            const WindowScale& scale);
 
 // The window as it stands after the bench's last update: the backdrop, the
 // gauges, the boxes.

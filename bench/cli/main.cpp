@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -338,31 +339,39 @@ struct DrawnWindow {
     size_t gauges, boxes;
 };
 
-// Every window of the list drawn after the updates, each on a bench of its
-// own; the total drawn area bounded before anything is drawn.
-std::vector<DrawnWindow> drawWindows(const bench::Panel& panel, const std::vector<const bench::PanelWindow*>& windows,
-                                     const Arguments& a, const std::vector<bench::WindowScale>& scales)
+// Every window of the list measured before anything is drawn: each within
+// the bench's picture limits (measureWindow names the one that is not), the
+// pixels drawn in all within maxDrawnArea.
+std::vector<bench::WindowMeasure> measureWindows(const bench::Panel& panel,
+                                                 const std::vector<const bench::PanelWindow*>& windows,
+                                                 const Arguments& a, const std::vector<bench::WindowScale>& scales)
 {
-    std::vector<std::unique_ptr<bench::Bench>> benches;
-    std::vector<bench::WindowLayout> layouts;
+    std::vector<bench::WindowMeasure> measures;
     int64_t area = 0;
     for (size_t k = 0; k < windows.size(); ++k) {
-        benches.push_back(std::make_unique<bench::Bench>(a.options));
-        layouts.push_back(bench::layOutWindow(*benches.back(), a.options, panel, *windows[k], scales[k]));
-        area += layouts.back().area;
+        measures.push_back(bench::measureWindow(a.options, panel, *windows[k], scales[k]));
+        area += measures.back().area;
         if (area > bench::maxDrawnArea)
-            throw bench::Error(panel.file + ": the windows would draw more than the bench's limit of " +
+            throw bench::Error(bench::escaped(panel.file) + ": the windows would draw more than the bench's limit of " +
                                std::to_string(bench::maxDrawnArea) + " pixels at this scale");
     }
-    std::vector<DrawnWindow> drawn;
+    return measures;
+}
+
+// The windows of the list drawn after the updates one after the other, each
+// on a bench of its own that goes once the picture is handed on: one
+// window's gauges and picture are held at a time.
+void drawWindows(const bench::Panel& panel, const std::vector<const bench::PanelWindow*>& windows, const Arguments& a,
+                 const std::vector<bench::WindowScale>& scales, const std::function<void(DrawnWindow&&)>& take)
+{
     for (size_t k = 0; k < windows.size(); ++k) {
-        warn(layouts[k].warnings);
-        prepare(*benches[k], a);
-        for (int u = 0; u < a.updates; ++u) benches[k]->update();
-        drawn.push_back({windows[k], bench::drawWindow(*benches[k], layouts[k], a.options), benches[k]->gauges().size(),
-                         layouts[k].boxes.size()});
+        bench::Bench bench(a.options);
+        const bench::WindowLayout layout = bench::layOutWindow(bench, a.options, panel, *windows[k], scales[k]);
+        warn(layout.warnings);
+        prepare(bench, a);
+        for (int u = 0; u < a.updates; ++u) bench.update();
+        take({windows[k], bench::drawWindow(bench, layout, a.options), bench.gauges().size(), layout.boxes.size()});
     }
-    return drawn;
 }
 
 std::string counted(const DrawnWindow& d)
@@ -396,16 +405,17 @@ int screen(const bench::Panel& panel, const Arguments& a)
         scales.push_back({.x = double(p.width) / unitsWidth, .y = double(p.height) / unitsHeight,
                           .screenWidth = a.screenWidth, .width = p.width, .height = p.height});
     }
-    const std::vector<DrawnWindow> drawn = drawWindows(panel, windows, a, scales);
+    measureWindows(panel, windows, a, scales);
     bench::Image picture(a.screenWidth, a.screenHeight, a.hasBackground ? a.background : bench::rgba(96, 122, 148));
-    for (size_t k = 0; k < drawn.size(); ++k) {
-        paste(picture, drawn[k].picture, places[k].x, places[k].y);
-        std::printf("[%s] at (%d, %d): %s\n", drawn[k].window->section.c_str(), places[k].x, places[k].y,
-                    counted(drawn[k]).c_str());
-    }
+    size_t k = 0;
+    drawWindows(panel, windows, a, scales, [&](DrawnWindow&& d) {
+        paste(picture, d.picture, places[k].x, places[k].y);
+        std::printf("[%s] at (%d, %d): %s\n", d.window->section.c_str(), places[k].x, places[k].y, counted(d).c_str());
+        ++k;
+    });
     const std::string out = a.output.empty() ? "screen.png" : a.output;
     bench::savePng(picture, out);
-    std::printf("%s: %zu visible window(s) on a %d x %d screen\n", out.c_str(), drawn.size(), a.screenWidth,
+    std::printf("%s: %zu visible window(s) on a %d x %d screen\n", out.c_str(), windows.size(), a.screenWidth,
                 a.screenHeight);
     return 0;
 }
@@ -444,8 +454,8 @@ int panel(const Arguments& given)
     }
     if (windows.empty()) return 0;
     const bool single = chosen.size() == 1;
-    const std::vector<DrawnWindow> drawn =
-        drawWindows(panel, windows, a, std::vector<bench::WindowScale>(windows.size(), {.x = a.scale, .y = a.scale}));
+    const std::vector<bench::WindowScale> scales(windows.size(), {.x = a.scale, .y = a.scale});
+    const std::vector<bench::WindowMeasure> measures = measureWindows(panel, windows, a, scales);
     auto background = [&](const DrawnWindow& d) {
         bench::Image picture(d.picture.width, d.picture.height, a.background);
         if (a.hasBackground) paste(picture, d.picture, 0, 0);
@@ -453,39 +463,44 @@ int panel(const Arguments& given)
     };
     if (single) {
         const std::string out = a.output.empty() ? "panel.png" : a.output;
-        bench::savePng(background(drawn[0]), out);
-        std::printf("%s: %s\n", out.c_str(), counted(drawn[0]).c_str());
+        drawWindows(panel, windows, a, scales, [&](DrawnWindow&& d) {
+            bench::savePng(background(d), out);
+            std::printf("%s: %s\n", out.c_str(), counted(d).c_str());
+        });
         return 0;
     }
     if (!a.output.empty()) {
-        // One sheet: the windows side by side, tops aligned.
+        // One sheet: the windows side by side, tops aligned, within the
+        // bench's picture limits before any window is drawn.
         constexpr int gap = 16;
-        int width = gap, height = 0;
-        for (const DrawnWindow& d : drawn) {
-            width += d.picture.width + gap;
-            height = std::max(height, d.picture.height);
+        int64_t width = gap, height = 0;
+        for (const bench::WindowMeasure& m : measures) {
+            width += m.width + gap;
+            height = std::max<int64_t>(height, m.height);
         }
-        if (width > 16384 || int64_t(width) * (height + 2 * gap) > bench::maxDrawnArea)
-            throw bench::Error(panel.file + ": a sheet of every window would be " + std::to_string(width) +
-                               " pixels wide; draw them one by one with --out");
-        bench::Image sheet(width, height + 2 * gap, a.hasBackground ? a.background : bench::rgba(28, 28, 30));
+        if (width > bench::maxPictureSide || width * (height + 2 * gap) > bench::maxPicturePixels)
+            throw bench::Error(bench::escaped(panel.file) + ": a sheet of every window would be " + std::to_string(width) +
+                               " x " + std::to_string(height + 2 * gap) + " pixels, more than the bench draws in a picture (" +
+                               std::to_string(bench::maxPictureSide) + " a side, " +
+                               std::to_string(bench::maxPicturePixels) + " pixels); draw them one by one with --out");
+        bench::Image sheet(int(width), int(height) + 2 * gap, a.hasBackground ? a.background : bench::rgba(28, 28, 30));
         int x = gap;
-        for (const DrawnWindow& d : drawn) {
+        drawWindows(panel, windows, a, scales, [&](DrawnWindow&& d) {
             paste(sheet, d.picture, x, gap);
             std::printf("[%s] at (%d, %d): %s\n", d.window->section.c_str(), x, gap, counted(d).c_str());
             x += d.picture.width + gap;
-        }
+        });
         bench::savePng(sheet, a.output);
-        std::printf("%s: %zu window(s) on %d x %d\n", a.output.c_str(), drawn.size(), sheet.width, sheet.height);
+        std::printf("%s: %zu window(s) on %d x %d\n", a.output.c_str(), windows.size(), sheet.width, sheet.height);
         return 0;
     }
     const std::string dir = a.outGiven ? a.outDir : "windows";
     makeFolder(dir);
-    for (const DrawnWindow& d : drawn) {
+    drawWindows(panel, windows, a, scales, [&](DrawnWindow&& d) {
         const std::string out = dir + "/" + fileSafe(d.window->section) + ".png";
         bench::savePng(background(d), out);
         std::printf("%s: %s\n", out.c_str(), counted(d).c_str());
-    }
+    });
     return 0;
 }
 

@@ -7,7 +7,8 @@
 # - an empty output name is refused as a bad command line;
 # - names from the command line and from a panel file are shown escaped;
 # - an output that is one of the run's inputs (the panel file, the module,
-#   the scenario), through any path or link, is refused and left as it was.
+#   the scenario), through any path or link, is refused and left as it was;
+# - a panel whose pictures would pass the bench's limit writes nothing.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(cli ${BENCH} --gauges ${GAUGES} --quiet)
@@ -81,4 +82,12 @@ expect_files(onto frames gauges hard.png panel.cfg soft.png)
 file(SHA256 ${WORK}/onto/gauges/Intake.Warm.so module_now)
 if(NOT module_now STREQUAL module_sum)
     message(FATAL_ERROR "the module was overwritten")
+endif()
+
+# A window past the picture limit after one that is not: refused before
+# anything is drawn or written.
+expect(1 "second_too_large.cfg:6: \"\\[Window01\\]\": a window of 9000 x 9000 pixels has more than 67108864 pixels"
+       ${cli} panel ${DATA}/second_too_large.cfg --out too_large)
+if(EXISTS ${WORK}/too_large)
+    message(FATAL_ERROR "too_large was made")
 endif()

@@ -308,4 +308,53 @@ TEST(AircraftPanel, BoundsTheDrawnArea)
     }
 }
 
+// A 1-bit BMP file of that size, its rows all 0xAA: white from the left edge on, every other pixel black.
+void writeTwoColourBmp(const std::filesystem::path& file, int width, int height)
+{
+    const uint32_t stride = uint32_t(width + 31) / 32 * 4, pixels = stride * uint32_t(height), offset = 14 + 40 + 8;
+    std::string b = "BM";
+    auto put = [&](uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k) b += char(v >> (8 * k) & 0xFF);
+    };
+    put(offset + pixels, 4), put(0, 4), put(offset, 4);
+    put(40, 4), put(uint32_t(width), 4), put(uint32_t(height), 4), put(1, 2), put(1, 2), put(0, 4), put(pixels, 4);
+    put(2835, 4), put(2835, 4), put(2, 4), put(0, 4);
+    put(0, 4), put(0x00FFFFFF, 4);
+    std::ofstream(file, std::ios::binary) << b << std::string(pixels, '\xAA');
+}
+
+// A background shown by many windows is decoded once and counted once
+// against the bound on what the panel decodes; distinct ones past the bound
+// are refused before they are kept.
+TEST(AircraftPanel, DecodesEachBackgroundOnceWithinItsBound)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "shared-background";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) writeTwoColourBmp(dir / name, 8192, 8192); // 2^26 pixels each
+    std::string shared, distinct;
+    for (int k = 0; k < 64; ++k) shared += "[Window" + std::to_string(k) + "]\nsize_mm=1,1\nfile=a.bmp\n";
+    for (const char* name : {"a", "b", "c"})
+        distinct += "[Window0" + std::to_string(name[0] - 'a') + "]\nsize_mm=1,1\nfile=" + name + ".bmp\n";
+    for (const auto& [text, refusedAt] : {std::pair{shared, -1}, std::pair{distinct, 2}}) {
+        std::ofstream(dir / "panel.cfg", std::ios::binary) << text;
+        const bench::Panel panel = bench::openPanel(dir.string());
+        int laidOut = 0;
+        try {
+            for (const bench::PanelWindow& w : panel.config.windows) {
+                bench::Bench bench(options);
+                const bench::WindowLayout layout = bench::layOutWindow(bench, options, panel, w, {});
+                EXPECT_EQ(layout.backdrop.at(0, 0), bench::rgba(0xFF, 0xFF, 0xFF));
+                ++laidOut;
+            }
+            EXPECT_EQ(refusedAt, -1);
+        } catch (const bench::Error& e) {
+            EXPECT_EQ(laidOut, refusedAt);
+            EXPECT_NE(std::string(e.what()).find("panel.cfg:9: the backgrounds would be more than 134217728 pixels decoded "
+                                                 "in all, a limit of the bench"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 } // namespace
