@@ -55,19 +55,50 @@ std::string findNoCase(const std::string& folder, std::string_view name)
     return fs::is_regular_file(path, ec) ? path.string() : std::string();
 }
 
+// A background's file by the name `file=` gives, found as Windows finds it
+// (any case, '\\' or '/' between folders, ".." taken back) inside the
+// panel's folder and its subfolders, never outside: empty, with `outside`
+// set, for an absolute name, a ".." above the folder or a link that leads
+// elsewhere; empty when there is no such file.
+std::string findInside(const std::string& folder, std::string_view name, bool& outside)
+{
+    outside = name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':');
+    std::vector<std::string_view> parts;
+    for (size_t at = 0; !outside && at <= name.size();) {
+        const size_t end = std::min(name.find_first_of("/\\", at), name.size());
+        const std::string_view part = name.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part != "..") parts.push_back(part);
+        else if (parts.empty()) outside = true;
+        else parts.pop_back();
+    }
+    if (outside) return {};
+    std::string inside;
+    for (const std::string_view part : parts) inside.append(inside.empty() ? "" : "/").append(part);
+    const std::string path = findNoCase(folder, inside);
+    if (path.empty()) return {};
+    std::error_code ec, topEc;
+    const fs::path real = fs::canonical(path, ec), top = fs::canonical(folder.empty() ? "." : folder, topEc);
+    outside = ec || topEc || std::mismatch(top.begin(), top.end(), real.begin(), real.end()).first != top.end();
+    return outside ? std::string() : path;
+}
+
 // The background bitmap the window shows on a screen of that width, decoded
-// once for the panel; null when it names none or the file is not there
-// (with a warning).
+// once for the panel; null when it names none or the file is not there or
+// lies outside the panel's folder (with a warning).
 std::shared_ptr<const Bitmap> loadBackground(const Panel& panel, const PanelWindow& window, int screenWidth,
                                              std::vector<std::string>* warnings)
 {
     const PanelBackground* chosen = chooseBackground(window, screenWidth);
     if (!chosen) return nullptr;
-    const std::string path = findNoCase(panel.folder, chosen->file);
+    bool outside = false;
+    const std::string path = findInside(panel.folder, chosen->file, outside);
     if (path.empty()) {
         if (warnings)
             warnings->push_back(where(panel, chosen->line) + "the background " + bench::quoted(chosen->file) +
-                                " is not beside the panel file: drawn without it");
+                                (outside ? " lies outside the panel's folder" : " is not beside the panel file") +
+                                ": drawn without it");
         return nullptr;
     }
     if (panel.backgrounds)
@@ -85,6 +116,14 @@ std::shared_ptr<const Bitmap> loadBackground(const Panel& panel, const PanelWind
         throw Error(where(panel, chosen->line) + "the backgrounds would be more than " +
                     std::to_string(maxBackgroundPixels) + " pixels decoded in all, a limit of the bench");
     return store.decoded[path] = decoded;
+}
+
+// How the dump tells where a background was looked for.
+std::string backgroundFound(const Panel& panel, std::string_view file)
+{
+    bool outside = false;
+    if (!findInside(panel.folder, file, outside).empty()) return ", found";
+    return outside ? ", outside the panel's folder" : ", not beside the panel file";
 }
 
 struct GaugeSize {
@@ -268,7 +307,7 @@ std::string dumpPanel(const Panel& panel, const Options& options, int screenWidt
         const PanelBackground* b = chooseBackground(w, screenWidth);
         out += "  background " +
                (b ? exact(b->file) + " line " + std::to_string(b->line) +
-                        (findNoCase(panel.folder, b->file).empty() ? ", not beside the panel file" : ", found")
+                        backgroundFound(panel, b->file)
                   : std::string("-")) +
                "\n";
         for (const PanelGauge& g : w.gauges) {
@@ -320,14 +359,9 @@ Panel openPanel(const std::string& path)
 
 bool holdsModules(const Panel& panel)
 {
-#if defined(_WIN32)
-    const char* suffix = ".gau";
-#else
-    const char* suffix = ".so";
-#endif
     for (const PanelWindow& w : panel.config.windows)
         for (const PanelGauge& g : w.gauges)
-            if (!findNoCase(panel.folder, g.module + suffix).empty()) return true;
+            if (!findNoCase(panel.folder, g.module + moduleSuffix).empty()) return true;
     return false;
 }
 

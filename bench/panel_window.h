@@ -39,7 +39,7 @@ struct BackgroundStore;
 
 struct Panel {
     std::string file;   // the panel.cfg read
-    std::string folder; // its folder, where the backgrounds are
+    std::string folder; // its folder: the backgrounds are looked up inside it (its subfolders too)
     PanelConfig config;
     std::shared_ptr<BackgroundStore> backgrounds = {}; // made by openPanel; none: decoded at every use
 };
@@ -50,8 +50,16 @@ struct Panel {
 Panel openPanel(const std::string& path);
 
 // Whether the panel's folder holds a module file of a gauge it names (the
-// simulator takes an aircraft's own modules from there).
+// simulator takes an aircraft's own modules from there). Loading one runs
+// its code.
 bool holdsModules(const Panel& panel);
+
+// A module file's name is the module's with this suffix.
+#if defined(_WIN32)
+inline constexpr const char* moduleSuffix = ".gau";
+#else
+inline constexpr const char* moduleSuffix = ".so";
+#endif
 
 // What stands where a gauge the bench cannot load would be, in the window
 // picture's pixels.

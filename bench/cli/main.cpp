@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -421,10 +422,18 @@ int screen(const bench::Panel& panel, const Arguments& a)
 }
 
 // The modules come from --gauges, else from the panel's own folder when it
-// holds any of them, else from beside the bench.
+// holds any of them, else from beside the bench. Modules from the panel's
+// folder are code that runs in the bench: each such file is named.
 Arguments withModulesOf(const bench::Panel& panel, Arguments a)
 {
-    if (a.options.gaugeDir.empty() && bench::holdsModules(panel)) a.options.gaugeDir = panel.folder;
+    if (!a.options.gaugeDir.empty() || !bench::holdsModules(panel)) return a;
+    a.options.gaugeDir = panel.folder.empty() ? "." : panel.folder;
+    std::set<std::string> named;
+    for (const bench::PanelWindow& w : panel.config.windows)
+        for (const bench::PanelGauge& g : w.gauges)
+            if (named.insert(g.module).second && bench::moduleFileThere(a.options, g.module))
+                std::fprintf(stderr, "gauge-bench: the panel's folder holds %s: loaded, its code runs in the bench\n",
+                             bench::escaped(a.options.gaugeDir + "/" + g.module + bench::moduleSuffix).c_str());
     return a;
 }
 

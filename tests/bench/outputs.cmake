@@ -8,7 +8,9 @@
 # - names from the command line and from a panel file are shown escaped;
 # - an output that is one of the run's inputs (the panel file, the module,
 #   the scenario), through any path or link, is refused and left as it was;
-# - a panel whose pictures would pass the bench's limit writes nothing.
+# - a panel whose pictures would pass the bench's limit writes nothing;
+# - modules loaded from a panel's folder are named, backgrounds outside it
+#   not read.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(cli ${BENCH} --gauges ${GAUGES} --quiet)
@@ -91,3 +93,16 @@ expect(1 "second_too_large.cfg:6: \"\\[Window01\\]\": a window of 9000 x 9000 pi
 if(EXISTS ${WORK}/too_large)
     message(FATAL_ERROR "too_large was made")
 endif()
+
+# A panel's folder with a module of its own: named as loaded from there.
+file(MAKE_DIRECTORY ${WORK}/own)
+file(COPY ${GAUGES}/Intake.Warm ${GAUGES}/Intake.Warm.so ${DATA}/panel.cfg DESTINATION ${WORK}/own)
+expect(0 "the panel's folder holds own/Intake.Warm.so: loaded, its code runs in the bench"
+       ${BENCH} --quiet panel own/panel.cfg -o own.png)
+
+# A background named outside the panel's folder is not read: a warning, the
+# window drawn without it.
+file(MAKE_DIRECTORY ${WORK}/reach)
+file(WRITE ${WORK}/reach/panel.cfg "[Window00]\nsize_mm=10,10\nfile=../../../../../../../../../../etc/passwd\n")
+expect(0 "reach/panel.cfg:3: the background \"../../../../../../../../../../etc/passwd\" lies outside the panel's folder: drawn without it"
+       ${cli} panel reach/panel.cfg -o reach.png)

@@ -357,4 +357,44 @@ TEST(AircraftPanel, DecodesEachBackgroundOnceWithinItsBound)
     }
 }
 
+// Backgrounds are looked up inside the panel's folder and its subfolders,
+// in any case and with either slash; a name or a link leading out is a
+// warning, the window drawn without it.
+TEST(AircraftPanel, FindsBackgroundsInsideThePanelsFolderOnly)
+{
+    const std::filesystem::path top = std::filesystem::path(testing::TempDir()) / "background-reach";
+    std::filesystem::remove_all(top);
+    std::filesystem::create_directories(top / "panel" / "sub");
+    writeTwoColourBmp(top / "outside.bmp", 4, 4);
+    writeTwoColourBmp(top / "panel" / "sub" / "inside.bmp", 4, 4);
+    std::filesystem::create_symlink("../outside.bmp", top / "panel" / "link.bmp");
+    std::filesystem::create_directory_symlink("..", top / "panel" / "up");
+    std::filesystem::create_symlink("sub/inside.bmp", top / "panel" / "near.bmp");
+    const struct {
+        const char* file;
+        bool found;
+    } cases[] = {
+        {"sub/inside.bmp", true},        {"SUB\\Inside.BMP", true},      {"sub/../sub/./inside.bmp", true},
+        {"near.bmp", true},              {"../outside.bmp", false},      {"..\\outside.bmp", false},
+        {"sub/../../outside.bmp", false}, {"link.bmp", false},            {"up/outside.bmp", false},
+        {"/etc/passwd", false},          {"\\etc\\passwd", false},       {"C:\\outside.bmp", false},
+        {"../../../../../../../../etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(top / "panel" / "panel.cfg", std::ios::binary) << "[Window00]\nsize_mm=4,4\nfile=" << c.file << "\n";
+        const bench::Panel panel = bench::openPanel((top / "panel").string());
+        bench::Bench bench(options);
+        const bench::WindowLayout layout = bench::layOutWindow(bench, options, panel, panel.config.windows[0], {});
+        EXPECT_EQ(layout.backdrop.at(0, 0) != bench::clearPixel, c.found);
+        if (c.found) {
+            EXPECT_TRUE(layout.warnings.empty());
+        } else {
+            ASSERT_EQ(layout.warnings.size(), 1u);
+            EXPECT_EQ(layout.warnings[0], (top / "panel" / "panel.cfg").string() + ":3: the background " +
+                                              bench::quoted(c.file) + " lies outside the panel's folder: drawn without it");
+        }
+    }
+}
+
 } // namespace
