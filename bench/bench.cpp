@@ -1,15 +1,14 @@
 // The bench's API over the host: adding gauges, the panel cycle, the
-// pointer on the panel, drawing and the log. The listing is listing.cpp, the
-// drawing pass's layers plot.cpp.
+// pointer on the panel, drawing and the log, over the host (host/).
 #include "bench.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "element_pass.h"
-#include "host_records.h"
-#include "host_services.h"
-#include "pointer.h"
+#include "host.h"
+#include "services.h"
+#include "mouse.h"
 #include "words.h"
 
 namespace bench {
@@ -140,17 +139,10 @@ int32_t Gauge::cursorAt(int x, int y) const
 
 uint32_t Gauge::helpId() const { return instance_->helpId; }
 
-std::vector<AreaInfo> Gauge::areas() const
-{
-    std::vector<AreaInfo> areas;
-    for (size_t k = 0; k < instance_->childAreas.size(); ++k) {
-        const MouseArea& a = *instance_->childAreas[k];
-        areas.push_back({.row = instance_->childRows[k], .x = a.box.x, .y = a.box.y, .width = a.box.width,
-                         .height = a.box.height, .cursor = a.cursor, .mouseFlags = a.mouseFlags,
-                         .keyEvent = a.keyEvent, .hasCallback = a.mouseCallback != nullptr});
-    }
-    return areas;
-}
+std::vector<AreaInfo> Gauge::areas() const { return detail::areasOf(*instance_); }
+std::vector<Layer> Gauge::layers() const { return detail::layersOf(*instance_); }
+void Gauge::drawLayers(Image& picture) const { detail::drawLayers(*instance_, picture); }
+std::string Gauge::describe() const { return detail::describeInstance(*instance_); }
 
 const MouseArea* Gauge::areaList() const { return instance_->areaList; }
 
@@ -217,6 +209,12 @@ Bench::~Bench()
     for (auto it = host_->instances.rbegin(); it != host_->instances.rend(); ++it) kill(**it);
 }
 
+bool Bench::hasModule(std::string_view module)
+{
+    std::string looked;
+    return host_->findModule(module, looked) != nullptr;
+}
+
 std::vector<std::string> Bench::gaugeNames(std::string_view module)
 {
     std::vector<std::string> names;
@@ -263,11 +261,11 @@ Gauge& Bench::add(std::string_view module, std::string_view gauge, const Placeme
         throw;
     }
     h.instances.push_back(std::move(instance));
-    h.gauges.push_back(std::unique_ptr<Gauge>(new Gauge(&i)));
-    return *h.gauges.back();
+    gauges_.push_back(std::unique_ptr<Gauge>(new Gauge(&i)));
+    return *gauges_.back();
 }
 
-const std::vector<std::unique_ptr<Gauge>>& Bench::gauges() const { return host_->gauges; }
+const std::vector<std::unique_ptr<Gauge>>& Bench::gauges() const { return gauges_; }
 
 void Bench::addModule(std::string_view name, GaugeLinkage* linkage, GaugeImportEntry* imports,
                       std::function<bool(uint32_t, std::vector<uint8_t>&)> bitmaps)
@@ -316,7 +314,7 @@ uint64_t Bench::updates() const { return host_->updates; }
 
 Gauge* Bench::gaugeAt(int x, int y)
 {
-    for (auto it = host_->gauges.rbegin(); it != host_->gauges.rend(); ++it) {
+    for (auto it = gauges_.rbegin(); it != gauges_.rend(); ++it) {
         const Instance& i = *(*it)->instance_;
         if (x >= i.placement.x && x < i.placement.x + i.width && y >= i.placement.y && y < i.placement.y + i.height)
             return it->get();
@@ -347,7 +345,7 @@ PointerState Bench::pointer() const
 {
     const detail::Pointer& p = host_->pointer;
     PointerState state{.down = p.down, .x = p.x, .y = p.y};
-    for (const auto& g : host_->gauges)
+    for (const auto& g : gauges_)
         if (g->instance_ == p.instance) state.gauge = g.get();
     return state;
 }
@@ -379,7 +377,7 @@ Image Bench::render(uint32_t background)
     const int width = std::max(panelWidth(), 1), height = std::max(panelHeight(), 1);
     checkPictureSize(width, height, "the panel picture");
     Image picture(width, height, background);
-    for (auto& g : host_->gauges) g->drawOnto(picture);
+    for (auto& g : gauges_) g->drawOnto(picture);
     return picture;
 }
 

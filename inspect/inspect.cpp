@@ -6,7 +6,7 @@
 #include <set>
 
 #include "layout32.h"
-#include "tree_walk.h"
+#include "element_rules.h"
 #include "resources.h"
 
 namespace gau {
@@ -857,7 +857,7 @@ std::vector<uint32_t> bitmapsShown(const Element& e, uint32_t version)
     // The host's rule; an icon's states are listed up to Limits::iconStates.
     const uint32_t states = std::min(e.stateCount.value_or(1), Limits::iconStates);
     std::vector<uint32_t> ids;
-    walk::forEachBitmap(e.kind, e.bitmapId, states, version, [&](uint32_t id) { ids.push_back(id); });
+    rules::forEachBitmap(e.kind, e.bitmapId, states, version, [&](uint32_t id) { ids.push_back(id); });
     return ids;
 }
 

@@ -15,13 +15,14 @@
 
   let files, compiled, core;
   let variables = [];     // {name, token, meaning}
-  let panelText, panelName;
-  let view = { kind: 'panel' }; // or {kind: 'gauge', module, gauge}
+  let panelFiles = [], panelName; // the panel's files ({name, bytes}) and its panel file's name
+  let panelWindows = [];           // the windows of the panel file, as the core read them
+  let view = { kind: 'panel' }; // or {kind: 'window', window}, {kind: 'gauge', module, gauge}
   let scale = 1, scaleChoice = '1';
   let main = null, win57 = null; // {id, info, picture: ImageData, canvas}
   let logLines = [];
   let pointerDown = false;
-  let flight = null;      // {events, at, left, frames, total}
+  let flight = null;      // the core's player of the preview flight: its number
   let timer = null;
 
   const rgba = (r, g, b) => (r | g << 8 | b << 16 | 255 << 24) >>> 0;
@@ -30,20 +31,30 @@
 
   // The window with ident 57, shown as its own panel when a gauge opens it:
   // its index among the file's windows, or -1.
-  function window57(panel) { return panel.windows.findIndex((w) => w.ident === '57'); }
-
-  function haveList() { return Object.keys(compiled.modules).join('\n'); }
+  function window57(windows) { return windows.findIndex((w) => w.ident === '57'); }
 
   function newBench(canvas) {
-    return { id: core.x.web_bench_new(), info: null, canvas, boxes: [] };
+    return { id: core.x.web_bench_new(), info: null, canvas };
   }
 
+  // The panel's files handed to a core and its panel file read there; the
+  // windows it has.
+  function openPanel(c) {
+    c.call('web_files_clear');
+    for (const f of panelFiles) c.call('web_file', c.str(f.name), c.bytes(f.bytes));
+    return c.json('web_panel_open', c.str(panelName)).windows;
+  }
+
+  function samplePanel() {
+    panelFiles = [{ name: 'panel.cfg', bytes: files['panel.cfg'] }];
+    panelName = 'panel.cfg';
+  }
+
+  // A window laid out by the bench's own layout, drawn by the core:
+  // backgrounds, gauges, and boxes for gauges the page has no module of.
   function layOutPanel(b, window, atScale) {
-    const panel = core.json('web_panel', b.id, core.bytes(new TextEncoder().encode(panelText)), core.str(panelName),
-                            window, atScale, core.str(haveList()));
-    b.boxes = panel.gauges.filter((g) => !g.placed && g.area);
-    b.panel = panel;
-    return panel;
+    b.panel = core.json('web_panel', b.id, window, atScale);
+    return b.panel;
   }
 
   function values() {
@@ -59,11 +70,15 @@
     for (const b of [main, win57]) if (b) core.x.web_bench_delete(b.id);
     main = newBench($('panel'));
     win57 = null;
-    if (view.kind === 'panel') {
-      const w = window57(layOutPanel(main, 0, scale));
+    if (view.kind === 'panel' || view.kind === 'window') {
+      panelWindows = openPanel(core);
+      buildWindowList();
+      layOutPanel(main, view.kind === 'window' ? view.window : 0, scale);
+      const w = view.kind === 'panel' ? window57(panelWindows) : -1;
       if (w > 0) {
         win57 = newBench($('panel57'));
         layOutPanel(win57, w, scale);
+        core.x.web_follow(main.id, win57.id); // window 57 sees the main panel's variables
       }
     } else {
       core.x.web_background(main.id, rgba(...galleryBackground));
@@ -99,8 +114,7 @@
       } catch (again) {
         if (!(again instanceof CoreFault)) throw again;
         view = { kind: 'panel' };
-        panelText = new TextDecoder().decode(files['panel.cfg']);
-        panelName = 'panel.cfg';
+        samplePanel();
         $('view').value = 'panel';
         chooseScale('1');
         restart();
@@ -114,38 +128,21 @@
     for (const b of [main, win57]) if (b) core.x.web_set(b.id, token, value);
   }
 
-  // One panel update; window 57 sees the main panel's variables.
-  function update() {
-    core.x.web_update(main.id);
-    if (win57) {
-      for (const t of win57.info.gauges.flatMap((g) => g.tokens)) core.x.web_set(win57.id, t, core.x.web_get(main.id, t));
-      core.x.web_update(win57.id);
-    }
-  }
+  // One panel update, window 57's with it.
+  function update() { core.x.web_update(main.id); }
 
   // ---- drawing ---------------------------------------------------------------------
 
   function drawBench(b) {
     const p = core.x.web_render(b.id), w = core.x.web_width(b.id), h = core.x.web_height(b.id);
     if (b.canvas.width !== w || b.canvas.height !== h) { b.canvas.width = w; b.canvas.height = h; }
+    // A window with no area draws nothing.
+    if (!w || !h) { b.image = { data: new Uint8ClampedArray(0), width: w, height: h }; return; }
     // The picture straight from the core's memory, not copied; the view is
     // good until the memory next grows.
     b.image = new ImageData(new Uint8ClampedArray(core.x.memory.buffer, p, w * h * 4), w, h);
     const ctx = b.canvas.getContext('2d');
     ctx.putImageData(b.image, 0, 0);
-    // Lines naming gauges the page does not have: labelled boxes, at the
-    // size the bench gives them.
-    ctx.font = '11px sans-serif';
-    for (const g of b.boxes) {
-      const bw = g.width, bh = g.height;
-      ctx.fillStyle = '#46504d';
-      ctx.fillRect(g.x, g.y, bw, bh);
-      ctx.strokeStyle = '#c9c9a0';
-      ctx.strokeRect(g.x + 0.5, g.y + 0.5, bw - 1, bh - 1);
-      ctx.fillStyle = '#eee';
-      ctx.fillText(`${g.module}!${g.gauge}`, g.x + 4, g.y + 14, bw - 8);
-      ctx.fillText(`line ${g.line}: gauge not on this page`, g.x + 4, g.y + 28, bw - 8);
-    }
   }
 
   function drawOverlay() {
@@ -303,62 +300,30 @@
     timer = setInterval(() => guarded(() => { update(); draw(); }), 1000 / liveRate);
   }
 
-  // The preview flight, played by the bench's own scenario events: each step
-  // runs the events up to the next captured frame.
+  // The preview flight, played by the bench's own player in the core: each
+  // step carries out the events up to the next captured frame.
   function flightStep() {
     if (!flight) startFlight();
-    const events = flight.events;
-    while (flight.at < events.length) {
-      const e = events[flight.at];
-      if (['frame', 'hold', 'ramp'].includes(e.kind)) {
-        const k = e.count - flight.left;
-        if (e.kind === 'ramp') {
-          const t = e.count === 1 ? 1 : k / (e.count - 1);
-          setVariable(e.token, k === e.count - 1 ? e.last : e.value + (e.last - e.value) * t);
-        }
-        update();
-        if (--flight.left === 0) { ++flight.at; flight.left = nextCount(); }
-        ++flight.frames;
-        draw();
-        $('flightPosition').textContent = `frame ${flight.frames} of ${flight.total}, line ${e.line}`;
-        return true;
-      }
-      runEvent(e);
-      ++flight.at;
-      flight.left = nextCount();
+    if (core.x.web_player_step(flight)) {
+      infoStale = true;
+      draw();
+      $('flightPosition').textContent = `frame ${core.x.web_player_frames(flight)} of ${core.x.web_player_total(flight)}, line ${core.x.web_player_line(flight)}`;
+      return true;
     }
-    $('flightPosition').textContent = `end of the flight (${flight.frames} frames)`;
+    $('flightPosition').textContent = `end of the flight (${core.x.web_player_frames(flight)} frames)`;
+    core.x.web_player_delete(flight);
     flight = null;
     return false;
-  }
-
-  function nextCount() { return flight.at < flight.events.length ? flight.events[flight.at].count : 0; }
-
-  function runEvent(e) {
-    const id = main.id;
-    switch (e.kind) {
-      case 'set': setVariable(e.token, e.value); break;
-      case 'lights': setVariable(10, e.on ? 1 : 0); break;
-      case 'fail': core.x.web_fail(id, e.key, e.on ? 1 : 0); break;
-      case 'press': core.x.web_press(id, e.x, e.y); infoStale = true; break;
-      case 'click': core.x.web_press(id, e.x, e.y); core.x.web_release(id); infoStale = true; break;
-      case 'move': core.x.web_move(id, e.x, e.y); break;
-      case 'release': core.x.web_release(id); break;
-      case 'wait': for (let k = 0; k < e.count; ++k) update(); break;
-    }
   }
 
   function startFlight() {
     stopTimer();
     view = { kind: 'panel' };
-    panelText = new TextDecoder().decode(files['panel.cfg']);
-    panelName = 'panel.cfg';
+    samplePanel();
     $('view').value = 'panel';
     chooseScale('2');
     restart();
-    const events = core.json('web_scenario', core.bytes(files['preview-flight.txt']), core.str('preview-flight.txt'));
-    const total = events.filter((e) => ['frame', 'hold', 'ramp'].includes(e.kind)).reduce((n, e) => n + e.count, 0);
-    flight = { events, at: 0, left: events.length ? events[0].count : 0, frames: 0, total };
+    flight = core.call('web_player_new', main.id, core.bytes(files['preview-flight.txt']), core.str('preview-flight.txt'));
   }
 
   function play() {
@@ -395,53 +360,78 @@
     core.x.web_bench_delete(probe);
   }
 
+  // Every window of the panel file but the first (the panel itself) as a
+  // view of its own: windows, virtual cockpit sections.
+  function buildWindowList() {
+    const list = $('view');
+    for (const o of [...list.options]) if (o.value.startsWith('window:')) o.remove();
+    let after = list.options[0];
+    panelWindows.forEach((w, k) => {
+      if (k === 0) return;
+      const o = new Option(`[${w.section}]${w.title ? ' ' + w.title : ''}`, `window:${k}`);
+      after.after(o);
+      after = o;
+    });
+    list.value = view.kind === 'window' ? `window:${view.window}` : view.kind === 'panel' ? 'panel' : `${view.module}!${view.gauge}`;
+  }
+
   function chooseView(value) {
     flight = null;
     if (value === 'panel') view = { kind: 'panel' };
+    else if (value.startsWith('window:')) view = { kind: 'window', window: +value.slice(7) };
     else { const [module, gauge] = value.split('!'); view = { kind: 'gauge', module, gauge }; }
     $('view').value = value;
     guarded(layOut);
   }
 
-  // ---- a person's panel file --------------------------------------------------------
+  // ---- a person's panel files ------------------------------------------------------
 
-  // Read and laid out first in a throwaway core: the reader refuses a bad file
-  // by the bench's error, which ends that core's run; the live core only
-  // lays out what the throwaway one took.
-  function loadPanel(text, name) {
-    const probe = new Core(compiled, files);
+  // The files a person gave ({name, bytes}): the panel file among them
+  // (panel.cfg, else the first .cfg) read and every window laid out first in
+  // a throwaway core, where the bench's refusal of a bad file ends that
+  // core's run; the live core only lays out what the throwaway one took.
+  function loadPanelFiles(list) {
     const shown = $('panelError');
+    const cfg = list.find((f) => /^panel\.cfg$/i.test(f.name)) || list.find((f) => /\.(cfg|txt)$/i.test(f.name));
+    const named = list.map((f) => f.name).join(', ');
+    if (!cfg) {
+      shown.textContent = `${named}: no panel file (.cfg) among them`;
+      shown.hidden = false;
+      return false;
+    }
+    const probe = new Core(compiled, files);
+    const kept = [panelFiles, panelName];
     try {
-      const tryWindow = (window) => {
+      [panelFiles, panelName] = [list, cfg.name];
+      const windows = openPanel(probe);
+      windows.forEach((w, k) => {
         const b = probe.x.web_bench_new();
-        const panel = probe.json('web_panel', b, probe.bytes(new TextEncoder().encode(text)), probe.str(name), window,
-                                 scale, probe.str(haveList()));
+        probe.json('web_panel', b, k, scale);
         probe.x.web_update(b);
         probe.x.web_render(b);
-        return panel;
-      };
-      const w57 = window57(tryWindow(0));
-      if (w57 > 0) tryWindow(w57);
+      });
     } catch (e) {
+      [panelFiles, panelName] = kept;
       if (!(e instanceof CoreRefusal || e instanceof CoreFault)) throw e;
       const context = e instanceof CoreFault ? probe.text() : '';
-      shown.textContent = `${name} was not loaded: ${context.endsWith(': ') ? context : ''}${e.message}`;
+      shown.textContent = `${cfg.name} was not loaded: ${context.endsWith(': ') ? context : ''}${e.message}`;
       shown.hidden = false;
       return false;
     }
     shown.hidden = true;
     flight = null;
     $('flightPosition').textContent = '';
-    panelText = text;
-    panelName = name;
     view = { kind: 'panel' };
     $('view').value = 'panel';
     guarded(layOut);
     return true;
   }
 
-  async function loadPanelFile(file) {
-    loadPanel(await file.text(), file.name);
+  function loadPanel(text, name) { return loadPanelFiles([{ name, bytes: new TextEncoder().encode(text) }]); }
+
+  async function loadFileList(fileList) {
+    const list = await Promise.all([...fileList].map(async (f) => ({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) })));
+    if (list.length) loadPanelFiles(list);
   }
 
   function status(text) { $('status').textContent = text; }
@@ -461,8 +451,7 @@
     core = new Core(compiled, files);
     core.call('web_variables');
     variables = JSON.parse(core.text());
-    panelText = new TextDecoder().decode(files['panel.cfg']);
-    panelName = 'panel.cfg';
+    samplePanel();
     buildViewList();
     chooseScale('1');
     layOut();
@@ -483,14 +472,13 @@
     $('step').addEventListener('click', () => guarded(() => { stopTimer(); if (!flightStep()) startLive(); }));
     $('live').addEventListener('change', () => { if (!flight) startLive(); });
     $('close57').addEventListener('click', () => guarded(() => { if (isOpen(57)) ++closedByHand; draw(); }));
-    $('panelFile').addEventListener('change', () => { const f = $('panelFile').files[0]; if (f) loadPanelFile(f); });
+    $('panelFile').addEventListener('change', () => loadFileList($('panelFile').files));
     document.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
     document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
     document.addEventListener('drop', (e) => {
       e.preventDefault();
       document.body.classList.remove('dragging');
-      const f = e.dataTransfer.files[0];
-      if (f) loadPanelFile(f);
+      loadFileList(e.dataTransfer.files);
     });
     window.addEventListener('resize', () => { if (scaleChoice === 'fit') { chooseScale('fit'); guarded(layOut); } });
     if (!/[?&]paused\b/.test(location.search)) startLive();
@@ -509,6 +497,9 @@
     fail: (key, on) => core.x.web_fail(main.id, key, on ? 1 : 0),
     step: () => { update(); draw(); },
     loadPanel,
+    loadPanelFiles,
+    showWindow: (k, s) => { stopTimer(); flight = null; view = { kind: 'window', window: k }; chooseScale(String(s)); restart(); },
+    windows: () => panelWindows,
     info: () => core.json('web_info', main.id),
     scenario: (name) => core.json('web_scenario', core.bytes(files[name]), core.str(name)),
     flightStep: () => flightStep(),

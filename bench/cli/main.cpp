@@ -19,7 +19,7 @@
 
 #include "bench.h"
 #include "panel_config.h"
-#include "panel_window.h"
+#include "panel.h"
 #include "scenario.h"
 #include "variables.h"
 #include "words.h"
@@ -396,15 +396,10 @@ int screen(const bench::Panel& panel, const Arguments& a)
     std::vector<const bench::PanelWindow*> windows;
     std::vector<bench::WindowScale> scales;
     std::vector<bench::ScreenPlace> places;
-    for (const bench::PanelWindow& w : panel.config.windows) {
-        if (w.virtualCockpit || !w.visible || w.noArea) continue;
-        int unitsWidth = 0, unitsHeight = 0;
-        bench::windowUnits(a.options, panel, w, a.screenWidth, unitsWidth, unitsHeight);
-        const bench::ScreenPlace p = bench::placeOnScreen(w, unitsWidth, unitsHeight, a.screenWidth, a.screenHeight);
-        windows.push_back(&w);
-        places.push_back(p);
-        scales.push_back({.x = double(p.width) / unitsWidth, .y = double(p.height) / unitsHeight,
-                          .screenWidth = a.screenWidth, .width = p.width, .height = p.height});
+    for (const bench::ScreenWindow& s : bench::placeOnScreen(a.options, panel, a.screenWidth, a.screenHeight)) {
+        windows.push_back(s.window);
+        places.push_back(s.place);
+        scales.push_back(s.scale);
     }
     measureWindows(panel, windows, a, scales);
     bench::Image picture(a.screenWidth, a.screenHeight, a.hasBackground ? a.background : bench::rgba(96, 122, 148));
@@ -427,7 +422,7 @@ int screen(const bench::Panel& panel, const Arguments& a)
 Arguments withModulesOf(const bench::Panel& panel, Arguments a)
 {
     if (!a.options.gaugeDir.empty() || !bench::holdsModules(panel)) return a;
-    a.options.gaugeDir = panel.folder.empty() ? "." : panel.folder;
+    a.options.gaugeDir = panel.files->folder().empty() ? "." : panel.files->folder();
     std::set<std::string> named;
     for (const bench::PanelWindow& w : panel.config.windows)
         for (const bench::PanelGauge& g : w.gauges)

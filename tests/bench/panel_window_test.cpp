@@ -9,7 +9,7 @@
 
 #include "bench.h"
 #include "error.h"
-#include "panel_window.h"
+#include "panel.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "gauge_module.h"
 #include "loaded_gauges.h"
-#include "tree_walk.h"
+#include "element_rules.h"
 
 #ifndef GAUGE_DIR
 #error "GAUGE_DIR names the folder of the built modules"
@@ -177,7 +177,7 @@ TEST_P(Module, ElementTreesAreWellFormedAndEveryBitmapIsDrawn)
                     EXPECT_EQ(elementAs<Icon>(e)->valueCallback, nullptr);
                 }
             }
-            walk::forEachBitmap(e, g->version, [&](uint32_t id) {
+            rules::forEachBitmap(e, g->version, [&](uint32_t id) {
                 used.insert(id);
                 EXPECT_EQ(bitmaps_.count(id), 1u) << "bitmap 0x" << std::hex << id << " is drawn";
             });

@@ -48,29 +48,50 @@ int countOf(std::string word)
 // whole panel in `text` that is not the build's. A count of modules stands
 // before "gauge modules", "module libraries", ".gau files" or "modules"; a
 // count of gauges before "gauges" (not a possessive "gauges'", not a header
-// version's "700 gauges").
-std::vector<std::string> wrongCounts(const std::string& file, const std::string& text, int moduleCount,
+// version's "700 gauges"). One word may stand between ("the eleven side
+// modules"), the words may run across a line break, and backticks around a
+// word are read through ("the eleven `.gau` files"). Words in double quotes
+// within a paragraph are an example of the words, not a count ("the eleven
+// .gau files", as the guide writes them), and are passed over.
+std::vector<std::string> wrongCounts(const std::string& file, const std::string& given, int moduleCount,
                                      int gaugeCount)
 {
-    static const std::regex moduleWords(R"(\b(\w+) (gauge modules|module libraries|\.gau files|modules)\b)",
-                                        std::regex::icase);
-    static const std::regex gaugeWords(R"(\b(\w+) gauges\b(?!'))", std::regex::icase);
-    std::vector<std::string> wrong;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        auto check = [&](const std::regex& pattern, int expected) {
-            for (std::sregex_iterator m(line.begin(), line.end(), pattern), end; m != end; ++m) {
-                const int n = countOf((*m)[1].str());
-                if (n >= 0 && n != expected)
-                    wrong.push_back(file + ":" + std::to_string(number) + ": says \"" + m->str() +
-                                    "\", the build has " + std::to_string(expected));
-            }
-        };
-        check(moduleWords, moduleCount);
-        check(gaugeWords, gaugeCount);
-    }
-    return wrong;
+    // The count alone is the match and the words after it a look ahead, so
+    // that "the ten modules" is read at "the" and again at "ten".
+    static const std::regex moduleWords(
+        R"(\b(\w+)(?=(\s+(?:\w+\s+)?(?:gauge\s+modules|module\s+libraries|\.gau\s+files|modules))\b))",
+        std::regex::icase);
+    static const std::regex gaugeWords(R"(\b(\w+)(?=(\s+(?:\w+\s+)?gauges)\b(?!')))", std::regex::icase);
+    std::string text;
+    for (char c : given)
+        if (c != '`') text += c;
+    // Whether a place lies between double quotes of its own paragraph.
+    auto quoted = [&](size_t at) {
+        const size_t paragraph = text.rfind("\n\n", at);
+        const size_t from = paragraph == std::string::npos ? 0 : paragraph;
+        return std::count(text.begin() + std::ptrdiff_t(from), text.begin() + std::ptrdiff_t(at), '"') % 2 == 1;
+    };
+    std::vector<std::pair<size_t, std::string>> wrong; // place, message
+    auto check = [&](const std::regex& pattern, int expected) {
+        for (std::sregex_iterator m(text.begin(), text.end(), pattern), end; m != end; ++m) {
+            const size_t at = size_t(m->position());
+            const int n = countOf((*m)[1].str());
+            if (n < 0 || n == expected || quoted(at)) continue;
+            const int line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
+            std::string said = (*m)[1].str() + (*m)[2].str();
+            std::replace_if(said.begin(), said.end(), [](char c) { return std::isspace(uint8_t(c)) != 0; }, ' ');
+            said.erase(std::unique(said.begin(), said.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                       said.end());
+            wrong.push_back({at, file + ":" + std::to_string(line) + ": says \"" + said + "\", the build has " +
+                                     std::to_string(expected)});
+        }
+    };
+    check(moduleWords, moduleCount);
+    check(gaugeWords, gaugeCount);
+    std::sort(wrong.begin(), wrong.end());
+    std::vector<std::string> messages;
+    for (auto& w : wrong) messages.push_back(std::move(w.second));
+    return messages;
 }
 
 TEST(ProseCounts, TheCheckFindsAWrongCountAndPassesTheRest)
@@ -88,6 +109,13 @@ TEST(ProseCounts, TheCheckFindsAWrongCountAndPassesTheRest)
         {"eleven module libraries, ten .gau files", 1, "each count is checked"},
         {"version 700 gauges get request 6; at most 4096 gauges", 0, "a version or a limit is no count"},
         {"the compass module, with two gauges' records", 0, "one module's gauges"},
+        {"Copy the ten `.gau` files", 1, "a count before words in backticks"},
+        {"the page runs the ten\n   modules", 1, "a count across a line break"},
+        {"compiling the core and the ten side modules", 1, "a word between the count and the modules"},
+        {"the thirteen real gauges", 1, "a word between the count and the gauges"},
+        {"counts written in words (\"ten gauge modules (thirteen gauges)\", \"the\nten .gau files\")", 0,
+         "the guide's example, in double quotes"},
+        {"\"a quote\"\n\nthe ten modules", 1, "quotes close within their paragraph"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -7,7 +7,7 @@
 
 #include "gauge_module.h"
 #include "recording_services.h"
-#include "tree_walk.h"
+#include "element_rules.h"
 
 namespace {
 
@@ -249,7 +249,7 @@ TEST(ForEachBitmap, TheBitmapsEachKindShowsInEachVersion)
         // an icon, its state count.
         Icon element = {.header = {.kind = c.kind, .bitmapId = 0x1000}, .stateCount = c.stateCount};
         std::vector<uint32_t> shown;
-        walk::forEachBitmap(&element.header, c.version, [&](uint32_t id) { shown.push_back(id); });
+        rules::forEachBitmap(&element.header, c.version, [&](uint32_t id) { shown.push_back(id); });
         EXPECT_EQ(shown, c.expected);
     }
 }

@@ -235,11 +235,11 @@ void checkResult(ElementHeader* element, int slot, double result)
 // host would never call it.
 void updateElement(ElementHeader* e, uint32_t version)
 {
-    if (walk::hasMisplacedCallback(e, version)) {
+    if (rules::hasMisplacedCallback(e, version)) {
         fail("element " + hex(e->bitmapId) + " declares a callback its header version never calls");
     }
-    walk::forEachBinding(e, refresh);
-    walk::runCallbacks(e, version, [&](int slot, double value) { checkResult(e, slot, value); });
+    rules::forEachBinding(e, refresh);
+    rules::runCallbacks(e, version, [&](int slot, double value) { checkResult(e, slot, value); });
     if (e->kind == stringKind) {
         StringElement* s = elementAs<StringElement>(e);
         if (s->textBuffer && strnlen(s->textBuffer, s->characterCount + 1) > s->characterCount) {
@@ -566,7 +566,7 @@ bool load()
         for (ElementHeader* e : gauges.back().tree) {
             elements.push_back({.element = e, .version = header->version, .declaredFlags = e->imageFlags});
             writable.push_back(snapshot(e, recordSize(e), "element " + hex(e->bitmapId)));
-            walk::forEachBinding(e, [&](const ModuleVar& v) {
+            rules::forEachBinding(e, [&](const ModuleVar& v) {
                 if (v.token) tokenSet.insert(v.token);
             });
             if (e->kind == needleKind) {

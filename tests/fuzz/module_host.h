@@ -22,15 +22,15 @@
 #include <vector>
 
 #include "gauge_module.h"
-#include "tree_walk.h"
+#include "element_rules.h"
 
 namespace fuzz {
 
 // Which binding of an element a value callback serves.
 enum Slot : int {
-    sourceSlot    = walk::firstSlot, // needles, icons, the text field; a slider's or sprite's axisX
-    axisYSlot     = walk::ySlot,
-    axisAngleSlot = walk::angleSlot,
+    sourceSlot    = rules::firstSlot, // needles, icons, the text field; a slider's or sprite's axisX
+    axisYSlot     = rules::ySlot,
+    axisAngleSlot = rules::angleSlot,
 };
 
 // "" when a result is what the module documents, otherwise what is wrong.

@@ -27,7 +27,7 @@
 
 #include "gauge_module.h"
 #include "quiet_services.h"
-#include "tree_walk.h"
+#include "element_rules.h"
 #include "win32.h"
 
 namespace win32 {
@@ -142,7 +142,7 @@ int keyEvents = 0, lookups = 0, windowToggles = 0;
 std::vector<ElementHeader*> elementsOf(GaugeHeader* header)
 {
     std::vector<ElementHeader*> out;
-    walk::forEachElement(rootOf(header), [&](ElementHeader* e) { out.push_back(e); });
+    rules::forEachElement(rootOf(header), [&](ElementHeader* e) { out.push_back(e); });
     return out;
 }
 
@@ -156,7 +156,7 @@ void GAUGE_API sInstall(ElementHeader* root, uint32_t)
     elementAs<StaticImage>(root)->image = &p.image;
     if (p.instances++ > 0) return; // the second instance shares the records
     for (ElementHeader* e : elementsOf(p.header)) {
-        walk::forEachBitmap(e, p.header->version, [&](uint32_t id) {
+        rules::forEachBitmap(e, p.header->version, [&](uint32_t id) {
             win32::Resource found = FindResourceA(module, win32::intResource(id), win32::intResource(win32::bitmapType));
             p.bitmaps.push_back(found ? static_cast<const uint8_t*>(LockResource(LoadResource(module, found))) : nullptr);
             p.bitmapSizes.push_back(found ? SizeofResource(module, found) : 0);
@@ -173,10 +173,10 @@ void GAUGE_API sUpdate(ElementHeader*)
 {
     Placement& p = *placing;
     for (ElementHeader* e : elementsOf(p.header)) {
-        walk::forEachBinding(e, [](ModuleVar& v) {
+        rules::forEachBinding(e, [](ModuleVar& v) {
             if (v.token) v.value = anyReported();
         });
-        walk::runCallbacks(e, p.header->version, [](int, double value) {
+        rules::runCallbacks(e, p.header->version, [](int, double value) {
             uint64_t bits;
             std::memcpy(&bits, &value, sizeof bits);
             checksum += static_cast<uint32_t>(bits ^ (bits >> 32));

@@ -5,9 +5,12 @@
 //     real mouse events on the page, give frames byte for byte those of the
 //     native bench (SHA-256 of each frame's RGBA bytes) and the same log;
 //   - a bad panel file is refused with its line, and the page keeps working;
-//   - every panel file of the corpus with a window is laid out.
+//   - every panel file of the corpus with a window is laid out, and the
+//     fixture aircraft's panel folder, given as files, is drawn window by
+//     window with the pixels of gauge-bench panel.
 //
 //   node web/test/browser.mjs <page folder> <native build> <screenshot.png>
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, readdirSync, existsSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -21,6 +24,8 @@ if (!screenshot) {
   process.exit(2);
 }
 const source = resolve(new URL('../..', import.meta.url).pathname);
+// The font the page's bundle carries (scripts/package), for the bench's boxes.
+const pageFont = process.env.PAGE_FONT || '/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf';
 const frames = join(nativeBuild, 'package/frames');
 
 let failures = 0;
@@ -185,7 +190,7 @@ try {
   const refusals = [
     ['[Window00]\nsize_mm=300,16385\ngauge00=ORV_Tachometer!ORV_Tachometer, 10, 10\n', /bad-panel\.cfg:2: size_mm sides are at most 16384, a limit of the bench/, 'a window beyond the bench\'s limit'],
     ['[VPainting01]\nsize_mm=512,512\n', /bad-panel\.cfg: no window to draw/, 'a file with no window'],
-    ['[Window00]\nsize_mm=300,200\ngauge00=ORV_BaroHeight!ORV_BaroHeight, 0, 0, 16000\n', /bad-panel\.cfg:3: .*shown at 16000 x 19467/, 'a gauge too large to show'],
+    ['[Window00]\nsize_mm=300,200\ngauge00=ORV_BaroHeight!ORV_BaroHeight, 0, 0, 16000\n', /bad-panel\.cfg:1: "\[Window00\]" would draw 311532000 pixels at this scale, more than the bench's limit/, 'a gauge too large to show'],
   ];
   for (const [k, [text, expected, why]] of refusals.entries()) {
     // A new file each time: choosing the same file again changes nothing.
@@ -226,6 +231,33 @@ try {
                                       readFileSync(file, 'utf8'), file.slice(source.length + 1));
     check(taken, `the page lays out ${file.slice(source.length + 1)} (${await page.$eval('#panelError', (e) => e.textContent)})`);
   }
+  // The fixture aircraft's panel folder, handed over as files through the
+  // file input: every window and virtual cockpit section, backgrounds and
+  // boxes for the gauges the page lacks, drawn with the pixels of
+  // `gauge-bench panel` (one update, scale 1), window by window.
+  const aircraft = join(nativeBuild, 'tests/bench/aircraft/panel');
+  const drawn = join(dirname(screenshot), 'aircraft-windows');
+  execFileSync(join(nativeBuild, 'bench/gauge-bench'),
+               ['panel', aircraft, '--gauges', join(nativeBuild, 'gauges'), '--font', pageFont, '--out', drawn, '--quiet'],
+               { stdio: 'pipe' });
+  await (await page.$('#panelFile')).uploadFile(...readdirSync(aircraft).map((f) => join(aircraft, f)));
+  await page.waitForFunction(() => window.panelPage.windows().length > 1 && window.panelPage.windows()[0].section === 'Window00',
+                             { timeout: 10000 });
+  check(await page.$eval('#panelError', (e) => e.hidden), 'the aircraft\'s panel folder is taken');
+  const windows = await page.evaluate(() => window.panelPage.windows());
+  check(windows.length === 4, `the aircraft's four windows and sections are read (${windows.map((w) => w.section)})`);
+  for (const [k, w] of windows.entries()) {
+    await page.evaluate((n) => { window.panelPage.showWindow(n, 1); window.panelPage.step(); }, k);
+    const file = join(drawn, `${w.section}.png`);
+    const shownSize = await page.evaluate(() => window.panelPage.size().join('x'));
+    const native = decodePng(readFileSync(file));
+    check(shownSize === `${native.width}x${native.height}`, `[${w.section}] is ${native.width} x ${native.height} on the page too (${shownSize})`);
+    check((await page.evaluate(() => window.panelPage.digest())) === nativeDigest(file),
+          `[${w.section}] has the pixels of gauge-bench panel's ${w.section}.png`);
+  }
+  const options = await page.$$eval('#view option', (list) => list.map((o) => o.value));
+  check(windows.slice(1).every((w, k) => options.includes(`window:${k + 1}`)), `every window after the first is a view (${options.slice(0, 5)})`);
+
   check(problems.length === 0, `no console error at all (${problems.join('; ')})`);
 } finally {
   await close();

@@ -1,5 +1,6 @@
-// The drawing primitives and what they draw onto. One file each: blit.cpp,
-// rotated_blit.cpp, masked_sprite.cpp, text.cpp.
+// Drawing: the primitives and what they draw onto, one file each (blit.cpp,
+// rotated_blit.cpp, masked_sprite.cpp, text.cpp), and beside them the text
+// field's font and its check, the bitmap and PNG files, sine and cosine.
 //
 // Geometry: a gauge is laid out in pixels of its background bitmap and shown
 // at its displayed size; `scaleX` and `scaleY` are displayed pixels per

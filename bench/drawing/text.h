@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "raster.h"
+#include "drawing.h"
 
 namespace bench {
 

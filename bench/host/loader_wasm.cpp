@@ -60,12 +60,14 @@ void provideBitmap(std::string_view module, uint32_t id, std::vector<uint8_t> by
     bitmapStore()[std::pair(std::string(module), id)] = std::move(bytes);
 }
 
-std::unique_ptr<ModuleFile> openModuleFile(const std::string&, const std::string& module)
+std::unique_ptr<ModuleFile> openModuleFile(const std::string&, const std::string& module, std::string& looked)
 {
     GaugeLinkage* linkage = nullptr;
     GaugeImportEntry* imports = nullptr;
-    if (!gaugeOpenModule(module.data(), module.size(), &linkage, &imports))
-        throw Error("unknown module " + module + ": the page has no " + module + ".wasm");
+    if (!gaugeOpenModule(module.data(), module.size(), &linkage, &imports)) {
+        looked = "the page has no " + module + ".wasm";
+        return nullptr;
+    }
     return std::make_unique<SideModule>(module, linkage, imports);
 }
 

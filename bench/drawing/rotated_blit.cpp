@@ -1,5 +1,5 @@
 // Bitmaps turned about a pivot: needles, the compass card, the starter knob.
-#include "raster.h"
+#include "drawing.h"
 #include "span.h"
 #include "trig.h"
 

@@ -25,8 +25,10 @@ public:
 // Module names reach the file system: letters, digits, '.', '_' and '-',
 // not starting with '.', so that no name can lead outside the gauge folder.
 bool isModuleName(std::string_view name);
-// Throws Error naming the file when the module cannot be opened.
-std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module);
+// Null when there is no such module, `looked` saying so ("there is no <path>");
+// throws Error naming the file when it is there and cannot be opened.
+std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module,
+                                           std::string& looked);
 // ../gauges beside the running program.
 std::string defaultGaugeDir();
 #if defined(__wasm__)

@@ -74,6 +74,34 @@ struct RunResult {
     std::string log; // the formatted log, as written to log.txt
 };
 
+// Plays a scenario on a bench one captured frame at a time: step() carries
+// out the events up to the next captured frame, that frame's update
+// included, and says whether there was one (false at the end, once the
+// events after the last frame are carried out). `update` stands in for
+// bench.update() where one update must reach more than the bench (the page
+// updates every window it shows). Throws Error "<file>:<line>: ..." for a
+// press or click that falls on no gauge and a hold without a press.
+class ScenarioPlayer {
+public:
+    ScenarioPlayer(Bench& bench, const Scenario& scenario, std::function<void()> update = {});
+    bool step();
+    int frames() const { return frames_; } // captured so far
+    int total() const { return total_; }
+    int line() const { return line_; } // of the event that made the last frame
+
+private:
+    void update();
+    void carryOut(const ScenarioEvent& event);
+
+    Bench& bench_;
+    const Scenario& scenario_;
+    std::function<void()> update_;
+    size_t at_ = 0;       // the event to carry out next
+    int done_ = 0;        // of its frames
+    int frames_ = 0, total_ = 0, line_ = 0;
+    bool pointerDown_ = false;
+};
+
 // Runs the scenario on the bench's gauges. Throws Error "<file>: ..." for a
 // run past the limits above, "<file>:<line>: ..." for a point that falls on
 // no gauge or a hold without a press. Into a folder: an earlier run's files

@@ -1,5 +1,5 @@
 // Upright bitmaps: backgrounds, icons, sliders.
-#include "raster.h"
+#include "drawing.h"
 #include "span.h"
 #include "trig.h"
 

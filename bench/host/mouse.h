@@ -3,11 +3,13 @@
 // API.
 #pragma once
 
-#include "host_records.h"
+#include "host.h"
 
 namespace bench::detail {
 
 void readMouseAreas(Instance& instance, MouseArea* list);
+// The child areas read, as the API lists them.
+std::vector<AreaInfo> areasOf(const Instance& instance);
 int areaAt(const Instance& instance, int x, int y);
 bool pointerPress(Host& host, Instance& instance, int x, int y);
 bool pointerMove(Host& host, int x, int y);

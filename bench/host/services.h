@@ -2,7 +2,7 @@
 // (services.cpp). Not part of the API.
 #pragma once
 
-#include "host_records.h"
+#include "host.h"
 
 namespace bench::detail {
 

@@ -39,13 +39,8 @@ bool exists(const std::string& path)
 
 class Library : public ModuleFile {
 public:
-    Library(const std::string& dir, const std::string& module) : module_(module)
+    Library(const std::string& path, const std::string& module) : module_(module)
     {
-        std::string path = dir + "/" + module + ".gau";
-        // Under Wine a Unix path is reached through drive Z:.
-        if (!exists(path) && path.size() > 1 && path[0] == '/' && path[1] != '/' && exists("Z:" + path))
-            path = "Z:" + path;
-        if (!exists(path)) throw Error("unknown module " + module + ": there is no " + path);
         handle_ = LoadLibraryA(path.c_str());
         if (!handle_) throw Error("cannot load " + path + ": Windows error " + std::to_string(GetLastError()));
         noteInput(path);
@@ -101,9 +96,18 @@ private:
 
 } // namespace
 
-std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module)
+std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module,
+                                           std::string& looked)
 {
-    return std::make_unique<Library>(gaugeDir, module);
+    std::string path = gaugeDir + "/" + module + ".gau";
+    // Under Wine a Unix path is reached through drive Z:.
+    if (!exists(path) && path.size() > 1 && path[0] == '/' && path[1] != '/' && exists("Z:" + path))
+        path = "Z:" + path;
+    if (!exists(path)) {
+        looked = "there is no " + path;
+        return nullptr;
+    }
+    return std::make_unique<Library>(path, module);
 }
 
 std::string defaultGaugeDir()

@@ -3,7 +3,7 @@
 // pictures of steady layers (layer_cache.cpp). Not part of the API.
 #pragma once
 
-#include "host_records.h"
+#include "host.h"
 
 namespace bench::detail {
 
@@ -24,6 +24,12 @@ void plotElement(const Instance& instance, const ElementState& s, const Surface&
 // The drawing pass with runs of unchanged layers drawn from kept pictures
 // (layer_cache.cpp); false when the gauge does not lie wholly on the target.
 bool plotThroughCache(Instance& instance, const Surface& surface);
+// The layers drawn, in order, and the plain drawing pass of them at the
+// instance's placement (plot.cpp).
+std::vector<Layer> layersOf(const Instance& instance);
+void drawLayers(const Instance& instance, Image& picture);
+// The text listing of the instance: header, element tree, mouse areas (listing.cpp).
+std::string describeInstance(const Instance& instance);
 // Calls the instance's draw routine onto the picture, its top-left corner at the origin.
 void drawInstance(Instance& instance, Image& picture, int originX, int originY);
 

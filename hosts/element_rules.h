@@ -1,18 +1,19 @@
-// The host's side of a gauge's element tree, written once for every reader of
-// the records. The walk, as a stand-in host runs it at an update (the module
-// fuzzers, the Wine soak): every element before its children, the entries of
-// a children list in order; at each element its bindings are refreshed, then
-// the value callbacks of its header's version are called (version 610
-// callbacks get the binding, version 700 callbacks the element). And which
-// bitmaps each element shows (also the bench and the contract suite). Header
-// only, with nothing but the records, so that every build can use it.
+// The element rules, as every host of the modules carries them out over the
+// frame's records (the bench, the inspector, the contract suite, the module
+// fuzzers, the Wine soak), written once: which bitmaps each element shows;
+// the walk of the tree, every element before its children, the entries of a
+// children list in order; and an element's update, its bindings refreshed,
+// then each slot's value from the value callback of its header's version
+// (version 610 callbacks get the binding, version 700 callbacks the element)
+// or, without one, from the binding. Header only, with nothing but the
+// records; no module includes it.
 #pragma once
 
 #include <cstdint>
 
 #include "elements.h"
 
-namespace walk {
+namespace rules {
 
 // The bitmaps of an element, by header version (any version but 700 reads as
 // 610). An icon in state k shows bitmapId + 3k in version 610, and a version
@@ -127,57 +128,79 @@ inline bool hasMisplacedCallback(ElementHeader* e, uint32_t version)
     }
 }
 
-// The value callbacks of one element for its header version, in slot order;
-// result(slot, value) receives what each returns.
-template <class Result>
-void runCallbacks(ElementHeader* e, uint32_t version, Result&& result)
+// The values one element shows, for its header version, in slot order:
+// value(slot, shown, fromCallback) with the slot's value callback's result,
+// or the binding's value where the slot has no callback. A text field shows
+// no value: its callback (its record's last field in either version) fills
+// its text, and what it returns comes as the first slot's.
+template <class Value>
+void forEachValue(ElementHeader* e, uint32_t version, Value&& value)
 {
     const bool v700 = version == 700;
-    auto run610 = [&](ValueCallback callback, ModuleVar& binding, int slot) {
-        if (!v700 && callback) result(slot, callback(&binding));
+    auto slot610 = [&](ValueCallback callback, ModuleVar& binding, int slot) {
+        if (callback) value(slot, callback(&binding), true);
+        else value(slot, binding.value, false);
     };
-    auto run700 = [&](ElementValueCallback callback, int slot) {
-        if (v700 && callback) result(slot, callback(e));
+    auto slot700 = [&](ElementValueCallback callback, const ModuleVar& binding, int slot) {
+        if (callback) value(slot, callback(e), true);
+        else value(slot, binding.value, false);
+    };
+    auto axis = [&](Axis& axis, ElementValueCallback callback700, int slot) {
+        if (v700) slot700(callback700, axis.source, slot);
+        else slot610(axis.valueCallback, axis.source, slot);
     };
     switch (e->kind) {
     case needleKind: {
         Needle* n = elementAs<Needle>(e);
-        run610(n->valueCallback, n->source, firstSlot);
-        run700(n->valueCallback700, firstSlot);
+        if (v700) slot700(n->valueCallback700, n->source, firstSlot);
+        else slot610(n->valueCallback, n->source, firstSlot);
         break;
     }
     case iconKind: {
         Icon* i = elementAs<Icon>(e);
-        run610(i->valueCallback, i->source, firstSlot);
-        run700(i->valueCallback700, firstSlot);
+        if (v700) slot700(i->valueCallback700, i->source, firstSlot);
+        else slot610(i->valueCallback, i->source, firstSlot);
         break;
     }
     case sliderKind: {
         Slider* s = elementAs<Slider>(e);
-        run610(s->axisX.valueCallback, s->axisX.source, firstSlot);
-        run610(s->axisY.valueCallback, s->axisY.source, ySlot);
-        run700(s->axisXCallback700, firstSlot);
-        run700(s->axisYCallback700, ySlot);
+        axis(s->axisX, s->axisXCallback700, firstSlot);
+        axis(s->axisY, s->axisYCallback700, ySlot);
         break;
     }
     case spriteKind: {
         Sprite* s = elementAs<Sprite>(e);
-        run610(s->axisX.valueCallback, s->axisX.source, firstSlot);
-        run610(s->axisY.valueCallback, s->axisY.source, ySlot);
-        run610(s->axisAngle.valueCallback, s->axisAngle.source, angleSlot);
-        run700(s->axisXCallback700, firstSlot);
-        run700(s->axisYCallback700, ySlot);
-        run700(s->axisAngleCallback700, angleSlot);
+        axis(s->axisX, s->axisXCallback700, firstSlot);
+        axis(s->axisY, s->axisYCallback700, ySlot);
+        axis(s->axisAngle, s->axisAngleCallback700, angleSlot);
         break;
     }
     case stringKind: {
-        // The text field's callback is its record's last field in either version.
         StringElement* s = elementAs<StringElement>(e);
-        if (s->valueCallback) result(firstSlot, s->valueCallback(e));
+        if (s->valueCallback) value(firstSlot, s->valueCallback(e), true);
         break;
     }
     default: break;
     }
 }
 
-} // namespace walk
+// One element's part of an update: refresh(binding) for each of its
+// bindings, then its values as forEachValue hands them.
+template <class Refresh, class Value>
+void updateElement(ElementHeader* e, uint32_t version, Refresh&& refresh, Value&& value)
+{
+    forEachBinding(e, refresh);
+    forEachValue(e, version, value);
+}
+
+// The value callbacks of one element for its header version, in slot order;
+// result(slot, value) receives what each returns.
+template <class Result>
+void runCallbacks(ElementHeader* e, uint32_t version, Result&& result)
+{
+    forEachValue(e, version, [&](int slot, double value, bool fromCallback) {
+        if (fromCallback) result(slot, value);
+    });
+}
+
+} // namespace rules

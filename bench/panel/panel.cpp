@@ -1,14 +1,12 @@
-#include "panel_window.h"
+#include "panel.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
 #include <map>
 
 #include "bitmap.h"
 #include "error.h"
-#include "layout.h"
 #include "module_file.h"
 #include "text.h"
 #include "words.h"
@@ -22,67 +20,9 @@ struct BackgroundStore {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int maxSide = 16384;
 
 std::string where(const Panel& panel, int line) { return formatMessage({line, ""}, panel.file); }
-
-// A file of the folder by a name written in any case, as Windows finds it;
-// '\' separates folders as '/' does. Empty when there is none.
-std::string findNoCase(const std::string& folder, std::string_view name)
-{
-    fs::path path = folder.empty() ? fs::path(".") : fs::path(folder);
-    for (std::string_view part : splitAt(name, name.find('\\') != std::string_view::npos ? '\\' : '/')) {
-        if (part.empty() || part == ".") continue;
-        // The name as the folder holds it (a file system that ignores case
-        // would find it under any), the exact one first.
-        std::error_code ec;
-        fs::path found;
-        for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (name == part) {
-                found = it->path();
-                break;
-            }
-            if (found.empty() && sameWord(name, part)) found = it->path();
-        }
-        if (found.empty() && fs::exists(path / part, ec)) found = path / part;
-        if (found.empty()) return {};
-        path = found;
-    }
-    std::error_code ec;
-    return fs::is_regular_file(path, ec) ? path.string() : std::string();
-}
-
-// A background's file by the name `file=` gives, found as Windows finds it
-// (any case, '\\' or '/' between folders, ".." taken back) inside the
-// panel's folder and its subfolders, never outside: empty, with `outside`
-// set, for an absolute name, a ".." above the folder or a link that leads
-// elsewhere; empty when there is no such file.
-std::string findInside(const std::string& folder, std::string_view name, bool& outside)
-{
-    outside = name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':');
-    std::vector<std::string_view> parts;
-    for (size_t at = 0; !outside && at <= name.size();) {
-        const size_t end = std::min(name.find_first_of("/\\", at), name.size());
-        const std::string_view part = name.substr(at, end - at);
-        at = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part != "..") parts.push_back(part);
-        else if (parts.empty()) outside = true;
-        else parts.pop_back();
-    }
-    if (outside) return {};
-    std::string inside;
-    for (const std::string_view part : parts) inside.append(inside.empty() ? "" : "/").append(part);
-    const std::string path = findNoCase(folder, inside);
-    if (path.empty()) return {};
-    std::error_code ec, topEc;
-    const fs::path real = fs::canonical(path, ec), top = fs::canonical(folder.empty() ? "." : folder, topEc);
-    outside = ec || topEc || std::mismatch(top.begin(), top.end(), real.begin(), real.end()).first != top.end();
-    return outside ? std::string() : path;
-}
 
 // The background bitmap the window shows on a screen of that width, decoded
 // once for the panel; null when it names none or the file is not there or
@@ -92,19 +32,19 @@ std::shared_ptr<const Bitmap> loadBackground(const Panel& panel, const PanelWind
 {
     const PanelBackground* chosen = chooseBackground(window, screenWidth);
     if (!chosen) return nullptr;
-    bool outside = false;
-    const std::string path = findInside(panel.folder, chosen->file, outside);
+    const std::string path = panel.files->find(chosen->file);
     if (path.empty()) {
         if (warnings)
             warnings->push_back(where(panel, chosen->line) + "the background " + bench::quoted(chosen->file) +
-                                (outside ? " lies outside the panel's folder" : " is not beside the panel file") +
+                                (panel.files->leadsOut(chosen->file) ? " lies outside the panel's folder"
+                                                                     : " is not beside the panel file") +
                                 ": drawn without it");
         return nullptr;
     }
     if (panel.backgrounds)
         if (const auto it = panel.backgrounds->decoded.find(path); it != panel.backgrounds->decoded.end())
             return it->second;
-    const std::vector<uint8_t> bytes = readFile(path);
+    const std::vector<uint8_t> bytes = panel.files->read(path);
     Bitmap bitmap;
     std::string why;
     if (!decodeBitmap(bytes, bitmap, why)) throw Error(where(panel, chosen->line) + escaped(path) + ": " + why);
@@ -116,14 +56,6 @@ std::shared_ptr<const Bitmap> loadBackground(const Panel& panel, const PanelWind
         throw Error(where(panel, chosen->line) + "the backgrounds would be more than " +
                     std::to_string(maxBackgroundPixels) + " pixels decoded in all, a limit of the bench");
     return store.decoded[path] = decoded;
-}
-
-// How the dump tells where a background was looked for.
-std::string backgroundFound(const Panel& panel, std::string_view file)
-{
-    bool outside = false;
-    if (!findInside(panel.folder, file, outside).empty()) return ", found";
-    return outside ? ", outside the panel's folder" : ", not beside the panel file";
 }
 
 struct GaugeSize {
@@ -159,16 +91,14 @@ std::vector<GaugeSize> gaugeSizes(const Options& options, const Panel& panel, co
             Known k;
             auto m = modules.find(g.module);
             if (m == modules.end()) {
-                bool have = true;
+                // Not there, or a name no module file can have: another
+                // maker's module. A module that is there and cannot be
+                // loaded is refused.
+                bool have = false;
                 try {
-                    probe.gaugeNames(g.module);
+                    have = probe.hasModule(g.module);
                 } catch (const Error& e) {
-                    // Not there, or a name no module file can have: another
-                    // maker's module. Anything else is a module that is
-                    // there and cannot be loaded.
-                    const std::string_view what = e.what();
-                    have = !(what.starts_with("unknown module ") || what.find("is not a module name") != what.npos);
-                    if (have) throw Error(where(panel, g.line) + e.what());
+                    throw Error(where(panel, g.line) + e.what());
                 }
                 m = modules.emplace(g.module, have).first;
             }
@@ -202,6 +132,16 @@ std::vector<GaugeSize> gaugeSizes(const Options& options, const Panel& panel, co
     return sizes;
 }
 
+} // namespace
+
+void foreignSize(const PanelGauge& g, int& width, int& height)
+{
+    width = g.width.value_or(unknownSide);
+    height = g.height.value_or(width);
+}
+
+namespace {
+
 int toPixels(double units, double scale) { return int(std::lround(units * scale)); }
 
 void drawBox(Image& picture, const GaugeBox& box, const GlyphSet* glyphs)
@@ -227,141 +167,15 @@ void drawBox(Image& picture, const GaugeBox& box, const GlyphSet* glyphs)
              textCentre | textSingleLine, text, 0);
 }
 
-// Text as it stands in the file, in double quotes, every byte outside
-// printable ASCII and every quote and backslash as \xNN; never cut.
-std::string exact(std::string_view text)
-{
-    std::string q = "\"";
-    for (const char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
-            q += c;
-            continue;
-        }
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\x%02X", u);
-        q += escape;
-    }
-    return q + "\"";
-}
-
-std::string side(const std::optional<int>& n) { return n ? std::to_string(*n) : "-"; }
-
 } // namespace
 
-bool moduleFileThere(const Options& options, const std::string& module)
-{
-    if (!detail::isModuleName(module)) return false;
-    const std::string dir = options.gaugeDir.empty() ? detail::defaultGaugeDir() : options.gaugeDir;
-    std::error_code ec;
-#if defined(_WIN32)
-    // Under Wine a Unix path is reached through drive Z:, as the loader does.
-    const std::string path = dir + "/" + module + ".gau";
-    return fs::is_regular_file(path, ec) || (path[0] == '/' && fs::is_regular_file("Z:" + path, ec));
-#else
-    return fs::is_regular_file(dir + "/" + module + ".so", ec);
-#endif
-}
-
-std::string dumpPanel(const Panel& panel, const Options& options, int screenWidth)
-{
-    const PanelConfig& c = panel.config;
-    size_t lines = 0;
-    for (const PanelWindow& w : c.windows) lines += w.gauges.size();
-    std::string out = "file " + exact(fs::path(panel.file).filename().string()) + "\n";
-    out += "windows " + std::to_string(c.windows.size()) + ", gauge lines " + std::to_string(lines) + ", warnings " +
-           std::to_string(c.warnings.size()) + "\n";
-    for (const PanelMessage& m : c.warnings) out += "warning " + std::to_string(m.line) + ": " + m.text + "\n";
-    std::map<std::string, bool> there; // module: its file is in the gauge folder
-    for (const PanelWindow& w : c.windows) {
-        out += "\n[" + w.section + "] line " + std::to_string(w.line) +
-               (w.virtualCockpit ? ", virtual cockpit" : ", 2d") + "\n";
-        out += "  title " + (w.title.empty() ? std::string("-") : exact(w.title)) + "\n";
-        const std::string height = w.height > 0 || w.noArea ? std::to_string(w.height) : "-";
-        out += "  size_mm " + (w.width > 0 || w.noArea ? std::to_string(w.width) + " x " + height : "-") +
-               (w.noArea ? ", no area" : "") + "\n";
-        if (w.virtualCockpit) {
-            out += "  pixel_size " +
-                   (w.pixelWidth > 0 || w.pixelHeight > 0 || w.noArea
-                        ? std::to_string(w.pixelWidth) + " x " + std::to_string(w.pixelHeight)
-                        : std::string("-")) +
-                   "\n";
-            out += "  texture " + (w.texture.empty() ? std::string("-") : exact(w.texture)) + "\n";
-        }
-        out += "  position " + (w.position < 0 ? std::string("-") : std::to_string(w.position)) + "\n";
-        out += "  window_size " +
-               (!w.hasWindowSize      ? std::string("-")
-                : w.windowHeight > 0 ? numberText(w.windowWidth) + ", " + numberText(w.windowHeight)
-                                     : numberText(w.windowWidth) + ", height following the window") +
-               "\n";
-        out += "  window_pos " +
-               (w.hasWindowPos ? numberText(w.windowX) + ", " + numberText(w.windowY) : std::string("-")) + "\n";
-        out += "  window_size_ratio " + numberText(w.sizeRatio) + "\n";
-        out += std::string("  visible ") + (w.visible ? "yes" : "no") + "\n";
-        out += "  ident " + (w.ident.empty() ? std::string("-") : exact(w.ident)) + "\n";
-        char colour[32] = "-";
-        if (w.hasBackground)
-            std::snprintf(colour, sizeof colour, "%u,%u,%u", w.background & 0xFF, w.background >> 8 & 0xFF,
-                          w.background >> 16 & 0xFF);
-        out += std::string("  background_color ") + colour + "\n";
-        const PanelBackground* b = chooseBackground(w, screenWidth);
-        out += "  background " +
-               (b ? exact(b->file) + " line " + std::to_string(b->line) +
-                        backgroundFound(panel, b->file)
-                  : std::string("-")) +
-               "\n";
-        for (const PanelGauge& g : w.gauges) {
-            auto it = there.find(g.module);
-            if (it == there.end()) it = there.emplace(g.module, moduleFileThere(options, g.module)).first;
-            std::string placed, shown;
-            if (!g.hasArea()) {
-                placed = "no area";
-                shown = "shown as nothing";
-            } else if (it->second) {
-                placed = (g.width ? std::to_string(*g.width) : std::string("default")) + " x " +
-                         (g.height ? std::to_string(*g.height) : std::string("kept"));
-                shown = "shown by its module";
-            } else {
-                int width = 0, height = 0;
-                foreignSize(g, width, height);
-                placed = std::to_string(width) + " x " + std::to_string(height);
-                shown = "shown as a box";
-            }
-            out += "  gauge " + std::to_string(g.line) + " " + exact(g.module + "!" + g.gauge) + "\n";
-            out += "    written " + exact(g.written) + "\n";
-            out += "    read " + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + side(g.width) + ", " +
-                   side(g.height) + "; placed " + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + placed +
-                   "; " + shown + "\n";
-        }
-    }
-    return out;
-}
-
-Panel openPanel(const std::string& path)
-{
-    Panel panel;
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        panel.folder = path;
-        panel.file = findNoCase(path, "panel.cfg");
-        if (panel.file.empty()) throw Error(escaped(path) + ": no panel.cfg in this folder");
-    } else {
-        panel.file = path;
-        panel.folder = fs::path(path).parent_path().string();
-    }
-    const std::vector<uint8_t> bytes = readFile(panel.file);
-    PanelRead read = readPanelConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (read.error) throw Error(formatMessage(*read.error, panel.file));
-    panel.config = std::move(read.config);
-    panel.backgrounds = std::make_shared<BackgroundStore>();
-    return panel;
-}
+std::shared_ptr<BackgroundStore> backgroundStore() { return std::make_shared<BackgroundStore>(); }
 
 bool holdsModules(const Panel& panel)
 {
     for (const PanelWindow& w : panel.config.windows)
         for (const PanelGauge& g : w.gauges)
-            if (!findNoCase(panel.folder, g.module + moduleSuffix).empty()) return true;
+            if (!panel.files->find(g.module + moduleSuffix).empty()) return true;
     return false;
 }
 
@@ -415,6 +229,22 @@ ScreenPlace placeOnScreen(const PanelWindow& window, int unitsWidth, int unitsHe
         p.y = anchor / 3 * (screenHeight - p.height) / 2;
     }
     return p;
+}
+
+std::vector<ScreenWindow> placeOnScreen(const Options& options, const Panel& panel, int screenWidth, int screenHeight)
+{
+    std::vector<ScreenWindow> shown;
+    for (const PanelWindow& w : panel.config.windows) {
+        if (w.virtualCockpit || !w.visible || w.noArea) continue;
+        int unitsWidth = 0, unitsHeight = 0;
+        windowUnits(options, panel, w, screenWidth, unitsWidth, unitsHeight);
+        const ScreenPlace p = placeOnScreen(w, unitsWidth, unitsHeight, screenWidth, screenHeight);
+        shown.push_back({.window = &w,
+                         .place = p,
+                         .scale = {.x = double(p.width) / unitsWidth, .y = double(p.height) / unitsHeight,
+                                   .screenWidth = screenWidth, .width = p.width, .height = p.height}});
+    }
+    return shown;
 }
 
 namespace {
@@ -479,6 +309,7 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
     layout.backdrop = Image(layout.width, layout.height, window.hasBackground ? window.background : clearPixel);
     if (const std::shared_ptr<const Bitmap> background =
             loadBackground(panel, window, scale.screenWidth, &layout.warnings)) {
+        layout.plainBackdrop = false;
         for (int y = 0; y < layout.height; ++y) {
             const int from = int(int64_t(y) * background->height / layout.height);
             for (int x = 0; x < layout.width; ++x) {
@@ -518,12 +349,17 @@ WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& pan
 
 Image drawWindow(Bench& bench, const WindowLayout& layout, const Options& options)
 {
-    Image picture = layout.backdrop;
+    // A backdrop of one colour is filled afresh, faster than copied.
+    Image picture = layout.plainBackdrop ? Image(layout.width, layout.height, layout.backdrop.at(0, 0)) : layout.backdrop;
     for (const auto& g : bench.gauges()) g->drawOnto(picture);
     if (layout.boxes.empty()) return picture;
-    std::string tried;
-    const std::string fontPath = findFont(options.fontPath, tried);
-    const std::shared_ptr<const Font> font = fontPath.empty() ? nullptr : Font::load(fontPath);
+    // The font given as bytes (the page's), else the one findFont finds.
+    std::shared_ptr<const Font> font = options.font;
+    if (!font) {
+        std::string tried;
+        const std::string fontPath = findFont(options.fontPath, tried);
+        if (!fontPath.empty()) font = Font::load(fontPath);
+    }
     std::map<int, std::unique_ptr<GlyphSet>> sizes; // glyphs by pixel height
     for (const GaugeBox& b : layout.boxes) {
         if (!font) {

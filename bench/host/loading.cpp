@@ -7,8 +7,8 @@
 
 #include "bitmap.h"
 #include "error.h"
-#include "host_records.h"
-#include "host_services.h"
+#include "host.h"
+#include "services.h"
 #include "words.h"
 
 namespace bench::detail {
@@ -26,10 +26,6 @@ namespace {
 
 constexpr int maxImportEntries = 16;
 
-void checkModuleName(std::string_view name)
-{
-    if (!isModuleName(name)) throw Error(quoted(name) + " is not a module name (letters, digits, '.', '_', '-')");
-}
 
 void connect(LoadedModule& m)
 {
@@ -64,19 +60,28 @@ const Bitmap& LoadedModule::bitmap(uint32_t id)
 
 LoadedModule& Host::module(std::string_view name)
 {
+    std::string looked;
+    if (LoadedModule* m = findModule(name, looked)) return *m;
+    if (!isModuleName(name)) throw Error(quoted(name) + " is not a module name (letters, digits, '.', '_', '-')");
+    throw Error("unknown module " + std::string(name) + ": " + looked);
+}
+
+LoadedModule* Host::findModule(std::string_view name, std::string& looked)
+{
     auto found = modules.find(name);
-    if (found != modules.end()) return *found->second;
-    checkModuleName(name);
+    if (found != modules.end()) return found->second.get();
+    if (!isModuleName(name)) return nullptr;
     auto m = std::make_unique<LoadedModule>();
     m->name = std::string(name);
-    m->file = openModuleFile(options.gaugeDir.empty() ? defaultGaugeDir() : options.gaugeDir, m->name);
+    m->file = openModuleFile(options.gaugeDir.empty() ? defaultGaugeDir() : options.gaugeDir, m->name, looked);
+    if (!m->file) return nullptr;
     m->linkage = m->file->linkage();
     m->imports = m->file->imports();
     ModuleFile* file = m->file.get();
     m->bitmapBytes = [file](uint32_t id, std::vector<uint8_t>& bytes) { return file->bitmapBytes(id, bytes); };
     m->bitmapPlace = [file](uint32_t id) { return file->bitmapPlace(id); };
     connect(*m);
-    return *modules.emplace(m->name, std::move(m)).first->second;
+    return modules.emplace(m->name, std::move(m)).first->second.get();
 }
 
 const Font& Host::textFont()

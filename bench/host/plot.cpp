@@ -101,25 +101,20 @@ void plotElements(Instance& instance, const Surface& surface)
         if (plotted(s)) plotElement(instance, s, surface);
 }
 
-} // namespace bench::detail
-
-namespace bench {
-
-std::vector<Layer> Gauge::layers() const
+std::vector<Layer> layersOf(const Instance& instance)
 {
     std::vector<Layer> layers;
-    for (const detail::ElementState& s : instance_->elements)
-        if (detail::plotted(s)) layers.push_back(detail::layerOf(*instance_, s));
+    for (const ElementState& s : instance.elements)
+        if (plotted(s)) layers.push_back(layerOf(instance, s));
     return layers;
 }
 
-void Gauge::drawLayers(Image& picture) const
+void drawLayers(const Instance& i, Image& picture)
 {
-    const detail::Instance& i = *instance_;
     const Surface surface = {.target = &picture, .originX = i.placement.x, .originY = i.placement.y,
                              .width = i.width, .height = i.height, .scaleX = i.scaleX(), .scaleY = i.scaleY()};
-    for (const detail::ElementState& s : i.elements)
-        if (detail::plotted(s)) detail::plotElement(i, s, surface);
+    for (const ElementState& s : i.elements)
+        if (plotted(s)) plotElement(i, s, surface);
 }
 
-} // namespace bench
+} // namespace bench::detail

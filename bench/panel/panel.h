@@ -1,4 +1,5 @@
-// A panel on disk drawn as the simulator shows it: each window over its
+// The panel: an aircraft's panel file read (panel_config.h) from its files
+// (panel_files.h) and drawn as the simulator shows it, each window over its
 // background bitmap with its gauges, gauges the bench cannot load as
 // labelled boxes, and the pilot's screen with the visible windows placed.
 //
@@ -6,7 +7,7 @@
 //     bench::Bench bench(options);
 //     bench::WindowLayout layout = bench::layOutWindow(bench, options, panel, panel.config.windows[0], {});
 //     bench.update();
-//     bench::savePng(bench::drawWindow(bench, layout), "Window00.png");
+//     bench::savePng(bench::drawWindow(bench, layout, options), "Window00.png");
 //
 // Units: a window's gauge lines are in its size_mm units; the window's
 // picture is those units times the scale (a virtual cockpit's times
@@ -16,13 +17,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench.h"
 #include "image.h"
 #include "panel_config.h"
+#include "panel_files.h"
 
 namespace bench {
 
@@ -34,20 +35,25 @@ constexpr int64_t maxDrawnArea = int64_t(1) << 28;
 // once however many windows show it.
 constexpr int64_t maxBackgroundPixels = int64_t(1) << 27;
 
-// The panel's backgrounds as decoded, each once.
+// The panel's backgrounds as decoded, each once; a fresh, empty store.
 struct BackgroundStore;
+std::shared_ptr<BackgroundStore> backgroundStore();
 
 struct Panel {
-    std::string file;   // the panel.cfg read
-    std::string folder; // its folder: the backgrounds are looked up inside it (its subfolders too)
+    std::string file;                         // the panel.cfg read, as its files name it
     PanelConfig config;
-    std::shared_ptr<BackgroundStore> backgrounds = {}; // made by openPanel; none: decoded at every use
+    std::shared_ptr<const PanelFiles> files;  // its folder's: the backgrounds, the modules
+    std::shared_ptr<BackgroundStore> backgrounds = {}; // openPanel's; none: decoded at every use
 };
 
-// Reads a panel.cfg, or the one in a folder (any case of its name). Throws
-// Error "<file>:<line>: ..." for what the reader refuses; the reader's
-// warnings are in config.warnings.
+#if !defined(__wasm__)
+// Reads a panel.cfg, or the one in a folder (any case of its name), its
+// files those of that folder (panel_folder.cpp). Throws Error
+// "<file>:<line>: ..." for what the reader refuses; the reader's warnings
+// are in config.warnings. The page reads the files a person gave it
+// instead (web/api.cpp, GivenFiles).
 Panel openPanel(const std::string& path);
+#endif
 
 // Whether the panel's folder holds a module file of a gauge it names (the
 // simulator takes an aircraft's own modules from there). Loading one runs
@@ -63,6 +69,15 @@ inline constexpr const char* moduleSuffix = ".so";
 
 // What stands where a gauge the bench cannot load would be, in the window
 // picture's pixels.
+// The side, in units, of a box standing for a gauge the bench does not have
+// when its line gives no width: the gauge's default size is its module's,
+// unknown here.
+constexpr int unknownSide = 64;
+
+// The size in units of the box for a gauge the bench does not have: the
+// line's width and height; no width: unknownSide; no height: the width.
+void foreignSize(const PanelGauge& gauge, int& width, int& height);
+
 struct GaugeBox {
     int x = 0, y = 0, width = 0, height = 0;
     std::string label = {}; // Module!gauge
@@ -73,6 +88,7 @@ struct WindowLayout {
     int width = 0, height = 0;    // the picture, pixels
     double scaleX = 1, scaleY = 1; // pixels per unit
     Image backdrop = {};          // background colour and bitmap, see-through where neither
+    bool plainBackdrop = true;    // the colour alone, no bitmap
     std::vector<GaugeBox> boxes = {};
     std::vector<std::string> warnings = {}; // "<file>:<line>: ...", one per box or missing bitmap
     int64_t area = 0;             // pixels the window will draw
@@ -118,16 +134,29 @@ struct ScreenPlace {
 ScreenPlace placeOnScreen(const PanelWindow& window, int unitsWidth, int unitsHeight, int screenWidth,
                           int screenHeight);
 
+#if !defined(__wasm__)
 // What the bench read of the panel, as text a person can diff (the form is
 // in docs/bench.md): the warnings, every window and every gauge line, as
 // written and as placed, and whether the bench has a module file for it. No
 // module is loaded; the background is the one chosen for a screen that wide
-// (0: none given).
+// (0: none given). The command line's (panel_dump.cpp).
 std::string dumpPanel(const Panel& panel, const Options& options, int screenWidth);
 
 // Whether the bench's gauge folder (options.gaugeDir, else beside the
-// program) holds a module file of that name.
+// program) holds a module file of that name (panel_folder.cpp).
 bool moduleFileThere(const Options& options, const std::string& module);
+#endif
+
+// The windows the pilot's screen shows (the visible 2D windows with an
+// area, not the virtual cockpits), each where it stands and at the scale
+// that fills that place. Throws Error as windowUnits does.
+struct ScreenWindow {
+    const PanelWindow* window = nullptr;
+    ScreenPlace place = {};
+    WindowScale scale = {};
+};
+std::vector<ScreenWindow> placeOnScreen(const Options& options, const Panel& panel, int screenWidth,
+                                        int screenHeight);
 
 // A window's size in units, from its size_mm, its background and its gauges
 // at their default sizes (so the modules may be loaded). Throws Error.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "host_records.h"
+#include "element_pass.h"
+#include "host.h"
+#include "mouse.h"
 #include "words.h"
 
 namespace bench {
@@ -95,9 +97,8 @@ std::string describeElement(const Instance& i, const detail::ElementState& s)
 
 } // namespace
 
-std::string Gauge::describe() const
+std::string detail::describeInstance(const Instance& i)
 {
-    const Instance& i = *instance_;
     std::string text = "gauge \"" + i.gaugeName + "\" of " + i.module->name + ": header version " +
                        std::to_string(i.header->version) + ", default size " + std::to_string(i.header->defaultSize) +
                        ", background " + std::to_string(i.bitmapWidth) + " x " + std::to_string(i.bitmapHeight) +
@@ -107,7 +108,7 @@ std::string Gauge::describe() const
     text += "mouse areas (help " + hexText(i.helpId) + "):";
     if (i.childAreas.empty()) text += " none respond";
     text += "\n";
-    for (const AreaInfo& a : areas()) {
+    for (const AreaInfo& a : areasOf(i)) {
         text += "  row " + std::to_string(a.row) + ": box (" + std::to_string(a.x) + ", " + std::to_string(a.y) +
                 ", " + std::to_string(a.width) + ", " + std::to_string(a.height) + "), cursor " +
                 std::to_string(a.cursor) + ", flags " + hexText(a.mouseFlags);

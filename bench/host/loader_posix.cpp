@@ -20,9 +20,6 @@ public:
         const std::string path = dir + "/" + module + ".so";
         handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_) {
-            std::FILE* f = std::fopen(path.c_str(), "rb");
-            if (!f) throw Error("unknown module " + module + ": there is no " + path);
-            std::fclose(f);
             const char* why = dlerror();
             throw Error("cannot load " + path + ": " + (why ? why : "unknown reason"));
         }
@@ -55,8 +52,16 @@ private:
 
 } // namespace
 
-std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module)
+std::unique_ptr<ModuleFile> openModuleFile(const std::string& gaugeDir, const std::string& module,
+                                           std::string& looked)
 {
+    const std::string path = gaugeDir + "/" + module + ".so";
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        looked = "there is no " + path;
+        return nullptr;
+    }
+    std::fclose(f);
     return std::make_unique<SharedLibrary>(gaugeDir, module);
 }
 

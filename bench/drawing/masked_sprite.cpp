@@ -1,6 +1,6 @@
 // A texture turned behind a window mask: the altimeter's pressure card, the
 // compass's course ring.
-#include "raster.h"
+#include "drawing.h"
 #include "span.h"
 #include "trig.h"
 

@@ -1,6 +1,7 @@
-// The bench's inner records: loaded modules, installed gauge instances with
-// the host's own state for each element, the pointer, and the host that ties
-// them to the variable store, the aircraft and the log. Not part of the API.
+// The host: the bench's inner records (loaded modules, installed gauge
+// instances with the host's own state for each element, the pointer) and the
+// host that ties them to the variable store, the aircraft and the log; the
+// files beside this one carry out its rules. Not part of the API.
 #pragma once
 
 #include <cstring>
@@ -12,12 +13,12 @@
 #include <vector>
 
 #include "aircraft.h"
-#include "bench.h"
 #include "gauge_module.h"
 #include "module_file.h"
 #include "needle.h"
-#include "raster.h"
+#include "drawing.h"
 #include "text.h"
+#include "values.h"
 #include "variables.h"
 
 namespace bench::detail {
@@ -105,7 +106,6 @@ struct Host {
     std::vector<LogEntry> log;
     uint64_t updates = 0;
     std::map<std::string, std::unique_ptr<LoadedModule>, std::less<>> modules;
-    std::vector<std::unique_ptr<Gauge>> gauges;
     std::vector<std::unique_ptr<Instance>> instances;
     Pointer pointer;
     std::shared_ptr<const Font> font;
@@ -116,7 +116,12 @@ struct Host {
     // A failure inside a panel service, raised once the module's routine has returned.
     std::string pendingError;
 
+    // A loaded module, loaded now if need be; throws Error for a name no
+    // module file can have and for a module that is not there.
     LoadedModule& module(std::string_view name);
+    // The same, null for those two (`looked`: what was looked for); throws
+    // Error for a module that is there and cannot be loaded.
+    LoadedModule* findModule(std::string_view name, std::string& looked);
     const Font& textFont();
     void keyEvent(Instance& instance, uint32_t event, uint32_t value, bool fromCallback);
 };

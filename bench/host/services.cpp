@@ -8,8 +8,8 @@
 
 #include "element_pass.h"
 #include "error.h"
-#include "host_services.h"
-#include "pointer.h"
+#include "services.h"
+#include "mouse.h"
 
 namespace bench::detail {
 namespace {

@@ -5,16 +5,16 @@
 // the entries of a children list in list order, each child's whole subtree
 // before the next (depth first); that order is kept for every update and
 // drawing. It loads and converts every bitmap an element can show (the rule
-// is the frame's, tree_walk.h: a version 610 icon state k shows bitmapId + 3k;
+// is element_rules.h's: a version 610 icon state k shows bitmapId + 3k;
 // a version 700 icon has the one bitmap bitmapId; a sprite's window mask is
 // bitmapId + 3 in version 610 and bitmapId + 1 in version 700), attaches the root's image record, whose
 // size is the gauge's displayed size, and provides each text field's buffer.
 //
 // Update visits the elements in tree order. For each it refreshes the
-// bindings (a binding with token 0 is left as it is), then calls the
-// element's value callbacks in binding order: version 610 with the binding,
-// version 700 with the element. Without a callback the binding's value is
-// shown. What each kind makes of the shown value:
+// bindings (a binding with token 0 is left as it is), then takes each slot's
+// value by the element rules (element_rules.h): the value callback, version
+// 610 with the binding, version 700 with the element, or without one the
+// binding's value. What each kind makes of the shown value:
 //   needle   the angle (needle.h), turned at most maxDegreesPerTick per update
 //            from the previous update's angle; the first update places it;
 //   icon     the state: the value truncated toward zero and held to
@@ -36,7 +36,7 @@
 #include "element_pass.h"
 #include "error.h"
 #include "trig.h"
-#include "tree_walk.h"
+#include "element_rules.h"
 
 namespace bench::detail {
 namespace {
@@ -112,13 +112,13 @@ void installElement(Instance& instance, ElementState& s)
         const uint32_t states = std::max<uint32_t>(elementAs<Icon>(e)->stateCount, 1);
         if (states > maxStates)
             throw Error(instance.label() + ": an icon of " + std::to_string(states) + " states");
-        for (uint32_t k = 0; k < walk::iconBitmapCount(states, version); ++k)
-            s.states.push_back(&module.bitmap(walk::iconStateBitmap(e->bitmapId, k)));
+        for (uint32_t k = 0; k < rules::iconBitmapCount(states, version); ++k)
+            s.states.push_back(&module.bitmap(rules::iconStateBitmap(e->bitmapId, k)));
         break;
     }
     case spriteKind:
         s.bitmap = &module.bitmap(e->bitmapId);
-        s.mask = &module.bitmap(walk::spriteMaskBitmap(e->bitmapId, version));
+        s.mask = &module.bitmap(rules::spriteMaskBitmap(e->bitmapId, version));
         break;
     case stringKind: {
         const StringElement* t = elementAs<StringElement>(e);
@@ -193,70 +193,34 @@ void showAxis(ElementState& s, int axis, double value, double scale)
     s.hasShown = true;
 }
 
-// The value of a version 610 axis: its callback with the binding, or the binding.
-double value610(Axis& axis) { return axis.valueCallback ? axis.valueCallback(&axis.source) : axis.source.value; }
-
-double value700(ElementValueCallback callback, ElementHeader* e, const ModuleVar& binding)
+// The scale of a slider's or sprite's axis, by slot.
+double axisScale(ElementHeader* e, int slot)
 {
-    return callback ? callback(e) : binding.value;
+    if (e->kind == sliderKind) {
+        const Slider& s = *elementAs<Slider>(e);
+        return slot == rules::firstSlot ? s.axisX.scale : s.axisY.scale;
+    }
+    const Sprite& s = *elementAs<Sprite>(e);
+    return slot == rules::firstSlot ? s.axisX.scale : slot == rules::ySlot ? s.axisY.scale : s.axisAngle.scale;
 }
 
 void updateElement(Instance& instance, ElementState& s)
 {
     Host& host = *instance.host;
     ElementHeader* e = s.element;
-    const bool v700 = instance.header->version == 700;
     s.failureAction = failureAction(host, s);
-    switch (e->kind) {
-    case needleKind: {
-        Needle& n = *elementAs<Needle>(e);
-        refresh(host, n.source);
-        const double v = v700 ? value700(n.valueCallback700, e, n.source)
-                              : (n.valueCallback ? n.valueCallback(&n.source) : n.source.value);
-        showNeedle(s, n, v);
-        break;
-    }
-    case iconKind: {
-        Icon& icon = *elementAs<Icon>(e);
-        refresh(host, icon.source);
-        const double v = v700 ? value700(icon.valueCallback700, e, icon.source)
-                              : (icon.valueCallback ? icon.valueCallback(&icon.source) : icon.source.value);
-        showIcon(s, v);
-        break;
-    }
-    case sliderKind: {
-        Slider& slider = *elementAs<Slider>(e);
-        refresh(host, slider.axisX.source);
-        refresh(host, slider.axisY.source);
-        const double x = v700 ? value700(slider.axisXCallback700, e, slider.axisX.source) : value610(slider.axisX);
-        const double y = v700 ? value700(slider.axisYCallback700, e, slider.axisY.source) : value610(slider.axisY);
-        showAxis(s, 0, x, slider.axisX.scale);
-        showAxis(s, 1, y, slider.axisY.scale);
-        break;
-    }
-    case spriteKind: {
-        Sprite& sprite = *elementAs<Sprite>(e);
-        refresh(host, sprite.axisX.source);
-        refresh(host, sprite.axisY.source);
-        refresh(host, sprite.axisAngle.source);
-        const double x = v700 ? value700(sprite.axisXCallback700, e, sprite.axisX.source) : value610(sprite.axisX);
-        const double y = v700 ? value700(sprite.axisYCallback700, e, sprite.axisY.source) : value610(sprite.axisY);
-        const double a = v700 ? value700(sprite.axisAngleCallback700, e, sprite.axisAngle.source)
-                              : value610(sprite.axisAngle);
-        showAxis(s, 0, x, sprite.axisX.scale);
-        showAxis(s, 1, y, sprite.axisY.scale);
-        showAxis(s, 2, a, sprite.axisAngle.scale);
-        break;
-    }
-    case stringKind: {
-        StringElement& t = *elementAs<StringElement>(e);
-        for (ModuleVar& binding : t.sources) refresh(host, binding);
-        if (t.valueCallback) t.valueCallback(e);
-        s.text[s.textCapacity - 1] = '\0';
-        break;
-    }
-    default: break;
-    }
+    rules::updateElement(
+        e, instance.header->version, [&](ModuleVar& binding) { refresh(host, binding); },
+        [&](int slot, double value, bool) {
+            switch (e->kind) {
+            case needleKind: showNeedle(s, *elementAs<Needle>(e), value); break;
+            case iconKind: showIcon(s, value); break;
+            case sliderKind:
+            case spriteKind: showAxis(s, slot, value, axisScale(e, slot)); break;
+            default: break; // a text field's callback has filled its text
+            }
+        });
+    if (e->kind == stringKind) s.text[s.textCapacity - 1] = '\0';
 }
 
 } // namespace

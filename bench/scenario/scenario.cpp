@@ -1,3 +1,6 @@
+// Scenarios: a scenario file read into events, the one player that carries
+// them out a captured frame at a time, and a run of it to frames, the
+// animation and the log.
 #include "scenario.h"
 
 #include <algorithm>
@@ -187,6 +190,81 @@ Scenario parseScenario(std::string_view text, const std::string& file)
     return scenario;
 }
 
+ScenarioPlayer::ScenarioPlayer(Bench& bench, const Scenario& scenario, std::function<void()> update)
+    : bench_(bench), scenario_(scenario), update_(std::move(update)), total_(scenario.frameCount())
+{
+}
+
+void ScenarioPlayer::update()
+{
+    if (update_) update_();
+    else bench_.update();
+}
+
+void ScenarioPlayer::carryOut(const ScenarioEvent& e)
+{
+    auto onGauge = [&] {
+        if (!bench_.gaugeAt(e.x, e.y))
+            fail(scenario_.file, e.line,
+                 "(" + std::to_string(e.x) + ", " + std::to_string(e.y) + ") lies on no gauge (the picture is " +
+                     std::to_string(bench_.panelWidth()) + " x " + std::to_string(bench_.panelHeight()) + ")");
+    };
+    using Kind = ScenarioEvent::Kind;
+    switch (e.kind) {
+    case Kind::set: bench_.set(e.token, e.value); break;
+    case Kind::lights: bench_.set(10, e.on ? 1.0 : 0.0); break;
+    case Kind::fail: bench_.setFailure(e.failureKey, e.on); break;
+    case Kind::press:
+        onGauge();
+        bench_.press(e.x, e.y);
+        pointerDown_ = true;
+        break;
+    case Kind::click:
+        onGauge();
+        bench_.press(e.x, e.y);
+        bench_.release();
+        pointerDown_ = false;
+        break;
+    case Kind::move: bench_.move(e.x, e.y); break;
+    case Kind::release:
+        bench_.release();
+        pointerDown_ = false;
+        break;
+    case Kind::wait:
+        for (int k = 0; k < e.count; ++k) update();
+        break;
+    case Kind::frame:
+    case Kind::hold:
+    case Kind::ramp: break; // captured frame by frame in step()
+    }
+}
+
+bool ScenarioPlayer::step()
+{
+    using Kind = ScenarioEvent::Kind;
+    for (; at_ < scenario_.events.size(); ++at_, done_ = 0) {
+        const ScenarioEvent& e = scenario_.events[at_];
+        if (e.kind != Kind::frame && e.kind != Kind::hold && e.kind != Kind::ramp) {
+            carryOut(e);
+            continue;
+        }
+        if (done_ == e.count) continue;
+        if (e.kind == Kind::hold && done_ == 0 && !pointerDown_)
+            fail(scenario_.file, e.line, "hold needs the button down (press first)");
+        if (e.kind == Kind::ramp) {
+            const int k = done_;
+            const double t = e.count == 1 ? 1.0 : double(k) / (e.count - 1);
+            bench_.set(e.token, k == e.count - 1 ? e.last : e.value + (e.last - e.value) * t);
+        }
+        update();
+        ++done_;
+        ++frames_;
+        line_ = e.line;
+        return true;
+    }
+    return false;
+}
+
 RunResult runScenario(Bench& bench, const Scenario& scenario, const RunOptions& options)
 {
     const int total = scenario.frameCount();
@@ -203,66 +281,19 @@ RunResult runScenario(Bench& bench, const Scenario& scenario, const RunOptions& 
     std::optional<FileWriter> animation;
     AnimationEncoder encoder(uint32_t(total), options.delayMs);
     if (writing && total > 0) animation.emplace(options.outDir + "/animation.png");
-    int frames = 0;
-    bool pointerDown = false;
-    auto capture = [&] {
-        bench.update();
-        const Image picture = bench.render(options.background);
-        ++frames;
-        if (options.onFrame) options.onFrame(picture);
-        if (writing) {
-            const std::vector<uint8_t> png = encodePng(picture);
-            writeFile(options.outDir + "/" + frameName(frames), png);
-            animation->write(encoder.add(png));
-        }
-        if (options.progress) options.progress(frames, total);
-    };
-    auto onGauge = [&](const ScenarioEvent& e) {
-        if (!bench.gaugeAt(e.x, e.y))
-            fail(scenario.file, e.line,
-                 "(" + std::to_string(e.x) + ", " + std::to_string(e.y) + ") lies on no gauge (the picture is " +
-                     std::to_string(bench.panelWidth()) + " x " + std::to_string(bench.panelHeight()) + ")");
-    };
-    using Kind = ScenarioEvent::Kind;
+    int frames = 0; // drawn and handed on
+    ScenarioPlayer player(bench, scenario);
     try {
-        for (const ScenarioEvent& e : scenario.events) {
-            switch (e.kind) {
-            case Kind::set: bench.set(e.token, e.value); break;
-            case Kind::lights: bench.set(10, e.on ? 1.0 : 0.0); break;
-            case Kind::fail: bench.setFailure(e.failureKey, e.on); break;
-            case Kind::press:
-                onGauge(e);
-                bench.press(e.x, e.y);
-                pointerDown = true;
-                break;
-            case Kind::click:
-                onGauge(e);
-                bench.press(e.x, e.y);
-                bench.release();
-                pointerDown = false;
-                break;
-            case Kind::move: bench.move(e.x, e.y); break;
-            case Kind::release:
-                bench.release();
-                pointerDown = false;
-                break;
-            case Kind::wait:
-                for (int k = 0; k < e.count; ++k) bench.update();
-                break;
-            case Kind::hold:
-                if (!pointerDown) fail(scenario.file, e.line, "hold needs the button down (press first)");
-                [[fallthrough]];
-            case Kind::frame:
-                for (int k = 0; k < e.count; ++k) capture();
-                break;
-            case Kind::ramp:
-                for (int k = 0; k < e.count; ++k) {
-                    const double t = e.count == 1 ? 1.0 : double(k) / (e.count - 1);
-                    bench.set(e.token, k == e.count - 1 ? e.last : e.value + (e.last - e.value) * t);
-                    capture();
-                }
-                break;
+        while (player.step()) {
+            const Image picture = bench.render(options.background);
+            ++frames;
+            if (options.onFrame) options.onFrame(picture);
+            if (writing) {
+                const std::vector<uint8_t> png = encodePng(picture);
+                writeFile(options.outDir + "/" + frameName(frames), png);
+                animation->write(encoder.add(png));
             }
+            if (options.progress) options.progress(frames, total);
         }
     } catch (const Error& e) {
         if (!writing) throw;

@@ -25,8 +25,8 @@
 // (displayed pixels of the gauge, the units of the root's image record) and
 // the flags, and what it returns is logged; an area with both does both.
 // Cursor shapes and help identifiers are reported (log, listing), not drawn.
-#include "host_services.h"
-#include "pointer.h"
+#include "services.h"
+#include "mouse.h"
 
 namespace bench::detail {
 namespace {
@@ -84,6 +84,18 @@ int areaAt(const Instance& i, int x, int y)
     for (size_t k = 0; k < i.childAreas.size(); ++k)
         if (contains(i, *i.childAreas[k], x, y)) return static_cast<int>(k);
     return -1;
+}
+
+std::vector<AreaInfo> areasOf(const Instance& instance)
+{
+    std::vector<AreaInfo> areas;
+    for (size_t k = 0; k < instance.childAreas.size(); ++k) {
+        const MouseArea& a = *instance.childAreas[k];
+        areas.push_back({.row = instance.childRows[k], .x = a.box.x, .y = a.box.y, .width = a.box.width,
+                         .height = a.box.height, .cursor = a.cursor, .mouseFlags = a.mouseFlags,
+                         .keyEvent = a.keyEvent, .hasCallback = a.mouseCallback != nullptr});
+    }
+    return areas;
 }
 
 bool pointerPress(Host& host, Instance& instance, int x, int y)
