@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 #if !defined(__wasm__)
 #include <filesystem>
@@ -205,7 +204,7 @@ bool sameFile(const FileIdentity& a, const FileIdentity& b)
 #endif
 }
 
-std::mutex inputsLock;
+// The run's inputs (the bench runs on one thread).
 std::vector<FileIdentity> inputs;
 
 } // namespace
@@ -213,7 +212,6 @@ std::vector<FileIdentity> inputs;
 void noteInput(const std::string& path)
 {
     FileIdentity id = identityOf(path);
-    const std::lock_guard<std::mutex> hold(inputsLock);
     for (const FileIdentity& in : inputs)
         if (sameFile(in, id)) return;
     inputs.push_back(std::move(id));
@@ -222,7 +220,6 @@ void noteInput(const std::string& path)
 std::string inputAt(const std::string& path)
 {
     const FileIdentity id = identityOf(path);
-    const std::lock_guard<std::mutex> hold(inputsLock);
     for (const FileIdentity& in : inputs)
         if (sameFile(in, id)) return in.path;
     return {};
