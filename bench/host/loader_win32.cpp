@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "error.h"
+#include "image.h"
 #include "module_file.h"
 
 namespace win32 {

@@ -397,4 +397,33 @@ TEST(AircraftPanel, FindsBackgroundsInsideThePanelsFolderOnly)
     }
 }
 
+// A gauge of another maker's module in a window without size_mm: a box of
+// 64 units square, the window as large as its gauges reach, alone or beside
+// one of ours (the page lays a person's file out by this same layout).
+TEST(AircraftPanel, SizesAWindowWithoutSizeMmByItsGaugesBoxesIncluded)
+{
+    const struct {
+        const char* lines;
+        int width, height;
+    } cases[] = {
+        {"gauge00=Other!thing, 0, 0\n", 64, 64},
+        {"gauge00=Other!thing, 0, 0\ngauge01=ORV_Tachometer!ORV_Tachometer, 50, 0\n", 125, 75},
+        {"gauge00=Other!thing, 100, 20\n", 164, 84},
+    };
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "foreign-without-size";
+    std::filesystem::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::ofstream(dir / "panel.cfg", std::ios::binary) << "[Window00]\n" << c.lines;
+        const bench::Panel panel = bench::openPanel(dir.string());
+        bench::Bench bench(options);
+        const bench::WindowLayout layout = bench::layOutWindow(bench, options, panel, panel.config.windows[0], {});
+        EXPECT_EQ(layout.width, c.width);
+        EXPECT_EQ(layout.height, c.height);
+        ASSERT_EQ(layout.boxes.size(), 1u);
+        EXPECT_EQ(layout.boxes[0].width, 64);
+        EXPECT_EQ(layout.boxes[0].height, 64);
+    }
+}
+
 } // namespace
