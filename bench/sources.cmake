@@ -29,6 +29,7 @@ set(GAUGE_BENCH_SOURCES
     panel/panel_dump.cpp
     panel/panel_files.cpp
     panel/panel_folder.cpp
+    panel/panel_writer.cpp
     scenario/exercise.cpp
     scenario/scenario.cpp)
 if(WIN32)

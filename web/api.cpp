@@ -22,13 +22,17 @@
 #include <vector>
 
 #include "bench.h"
+#include "elements.h"
 #include "module_file.h"
+#include "needle.h"
 #include "panel_config.h"
 #include "panel_files.h"
 #include "panel.h"
+#include "panel_writer.h"
 #include "scenario.h"
 #include "text.h"
 #include "variables.h"
+#include "words.h"
 
 #define WEB_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -306,6 +310,50 @@ WEB_EXPORT(web_panel) int webPanel(int id, int window, double scale)
     return 1;
 }
 
+// ---- the panel writer ------------------------------------------------------------
+
+// A panel file written back by the bench's own writer (panel_writer.h) with
+// the edits given, one a line in the command line's form
+// ("Window00:gauge03=x,y,w,h", "Window00:gauge=Module!gauge,x,y",
+// "Window00:gauge03=delete", "Window00:size_mm=w,h", ...), in turn: with no
+// edit, the same bytes. Returns 1 with the bytes written in the text buffer
+// (web_text, web_text_size), or 0 with what is wrong: a malformed edit, a
+// window or gauge that is not there, a file the reader refuses
+// ("<name>:<line>: ..."), an edited file that would not read as edited.
+WEB_EXPORT(web_panel_rewrite) int webPanelRewrite(const char* cfg, int cfgLength, const char* name, int nameLength,
+                                                  const char* edits, int editsLength)
+{
+    const std::string file(view(name, nameLength));
+    std::vector<bench::PanelEdit> list;
+    const std::string_view lines = view(edits, editsLength);
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = std::min(lines.find('\n', at), lines.size());
+        const std::string_view line = lines.substr(at, end - at);
+        at = end + 1;
+        if (bench::trimmed(line).empty()) continue;
+        bench::PanelEdit edit;
+        if (const std::string wrong = bench::parsePanelEdit(line, edit); !wrong.empty()) return refuse(wrong);
+        list.push_back(std::move(edit));
+    }
+    const bench::PanelRewrite r = bench::rewritePanel(view(cfg, cfgLength), list);
+    if (r.error) return refuse(bench::formatMessage(*r.error, file));
+    text = r.bytes;
+    return 1;
+}
+
+// The keys of a window's gauge lines ("gauge00", "Gauge7"), in the order the
+// reader lists its gauges (web_panel_open's windows, web_panel's gauges), for
+// the edits of web_panel_rewrite: a JSON list, empty for a window the file
+// does not have.
+WEB_EXPORT(web_panel_keys) int webPanelKeys(const char* cfg, int cfgLength, const char* section, int sectionLength)
+{
+    std::string keys;
+    for (const std::string& key : bench::panelGaugeKeys(bench::PanelText(view(cfg, cfgLength)), view(section, sectionLength)))
+        keys += std::string(keys.empty() ? "" : ",") + quoted(key);
+    text = "[" + keys + "]";
+    return 1;
+}
+
 // ---- the simulator's side ------------------------------------------------------
 
 WEB_EXPORT(web_set) void webSet(int id, uint32_t token, double value)
@@ -487,6 +535,47 @@ WEB_EXPORT(web_player_line) int webPlayerLine(int player)
 }
 
 WEB_EXPORT(web_player_delete) void webPlayerDelete(int player) { played.erase(player); }
+
+// What every moving element shows after the last update, as JSON, gauge by
+// gauge in tree order: [{gauge, element, kind, angle, state, x, y, sweep}]:
+// a needle's angle and the degrees its scale table sweeps (360 for a needle
+// without a table, whose value is its angle), an icon's state, a slider's
+// and a sprite's displacement (and a sprite's angle). The live link's checks
+// compare panels by it.
+WEB_EXPORT(web_elements) int webElements(int id)
+{
+    Session* s = session(id);
+    if (!s) return 0;
+    text = "[";
+    for (const auto& g : s->bench->gauges()) {
+        const std::vector<bench::ElementView> views = g->elementViews();
+        for (size_t i = 0; i < views.size(); ++i) {
+            const bench::ElementView& v = views[i];
+            if (v.kind != needleKind && v.kind != iconKind && v.kind != sliderKind && v.kind != spriteKind) continue;
+            double sweep = 360;
+            ElementHeader& e = g->element(i);
+            if (v.kind == needleKind) {
+                const Needle* n = elementAs<Needle>(&e);
+                if (n->scaleTable && n->scaleRowCount > 1) {
+                    std::vector<bench::TablePoint> rows;
+                    for (uint32_t r = 0; r < n->scaleRowCount; ++r)
+                        rows.push_back({double(n->scaleTable[r].point.x), double(n->scaleTable[r].point.y),
+                                        n->scaleTable[r].value});
+                    const std::vector<double> angles = bench::tableAngles(e.position.x, e.position.y, rows);
+                    const auto [low, high] = std::minmax_element(angles.begin(), angles.end());
+                    sweep = *high - *low;
+                }
+            }
+            text += (text.size() > 1 ? "," : "") + std::string("{\"gauge\":") + quoted(g->label()) +
+                    ",\"element\":" + std::to_string(i) + ",\"kind\":" + std::to_string(v.kind) +
+                    ",\"hidden\":" + (v.hidden ? "true" : "false") + ",\"angle\":" + number(v.angle) +
+                    ",\"state\":" + std::to_string(v.state) + ",\"x\":" + number(v.x) + ",\"y\":" + number(v.y) +
+                    ",\"sweep\":" + number(sweep) + "}";
+        }
+    }
+    text += "]";
+    return 1;
+}
 
 // A scenario the page ships (the preview flight, the gallery) as JSON events:
 // [{kind, line, token, value, last, count, x, y, on, key}].

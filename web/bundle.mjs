@@ -35,6 +35,7 @@ add('font.ttf', font);
 add('panel.cfg', join(source, 'package/panel.cfg'));
 add('preview-flight.txt', join(source, 'package/preview-flight.txt'));
 add('gallery.txt', join(source, 'package/gallery.txt'));
+add('live/c172p.map', join(web, 'live/c172p.map'));
 for (const f of readdirSync(join(source, 'package/gallery')).filter((f) => f.endsWith('.txt')).sort())
   add(`gallery/${f}`, join(source, 'package/gallery', f));
 
@@ -44,6 +45,9 @@ mkdirSync(out, { recursive: true });
 writeFileSync(join(out, 'assets.js'), `window.GAUGE_ASSETS = "${packed.toString('base64')}";\n`);
 for (const f of ['page.js', 'core.js', 'page.css', 'serve.mjs'])
   if (existsSync(join(web, f))) copyFileSync(join(web, f), join(out, f));
+// The live link's scripts, and its mapping file for a person to read.
+mkdirSync(join(out, 'live'), { recursive: true });
+for (const f of ['mapping.js', 'link.js', 'panel.js', 'c172p.map']) copyFileSync(join(web, 'live', f), join(out, 'live', f));
 // The page's title shows the package's version, written once in VERSION.
 const version = readFileSync(join(source, 'VERSION'), 'utf8').trim();
 writeFileSync(join(out, 'index.html'), readFileSync(join(web, 'index.html'), 'utf8').replaceAll('@VERSION@', version));

@@ -24,6 +24,7 @@
   let pointerDown = false;
   let flight = null;      // the core's player of the preview flight: its number
   let timer = null;
+  let live = null;        // the live link to a simulator (web/live/panel.js)
 
   const rgba = (r, g, b) => (r | g << 8 | b << 16 | 255 << 24) >>> 0;
 
@@ -190,7 +191,10 @@
       if (!b) continue;
       b.logFrom = core.call('web_log', b.id, b.logFrom || 0);
       for (const line of core.text().split('\n'))
-        if (/key event|panel window/.test(line)) fresh.push(b === main ? line : 'window 57: ' + line);
+        if (/key event|panel window/.test(line)) {
+          fresh.push(b === main ? line : 'window 57: ' + line);
+          if (live && b === main) live.logLine(line);
+        }
     }
     if (!fresh.length) return;
     logLines.push(...fresh);
@@ -267,6 +271,7 @@
       canvas.setPointerCapture(e.pointerId);
       const [x, y] = pointOf(e, canvas);
       core.x.web_press(bench().id, x, y);
+      if (live && which === 'main') live.pointer('press', x, y);
       pointerDown = bench();
       infoStale = true;
       draw();
@@ -276,6 +281,7 @@
       const [x, y] = pointOf(e, canvas);
       if (pointerDown === bench()) {
         core.x.web_move(bench().id, x, y);
+        if (live && which === 'main') live.pointer('move', x, y);
         if (!timer) draw();
       }
       canvas.style.cursor = cursors[core.x.web_cursor(bench().id, x, y)] || 'default';
@@ -283,6 +289,7 @@
     const up = (e) => guarded(() => {
       if (e.button !== 0 || pointerDown !== bench()) return;
       core.x.web_release(bench().id);
+      if (live && which === 'main') live.pointer('release');
       pointerDown = false;
       draw();
     });
@@ -297,7 +304,12 @@
   function startLive() {
     stopTimer();
     if (!$('live').checked) return;
-    timer = setInterval(() => guarded(() => { update(); draw(); }), 1000 / liveRate);
+    timer = setInterval(() => guarded(() => {
+      if (live) live.beforeUpdate();
+      update();
+      draw();
+      if (live) live.afterUpdate(main.image);
+    }), 1000 / liveRate);
   }
 
   // The preview flight, played by the bench's own player in the core: each
@@ -316,20 +328,22 @@
     return false;
   }
 
-  function startFlight() {
+  // The preview flight, or another scenario of the page's files (a live
+  // session recorded, replayed at its own scale).
+  function startFlight(name = 'preview-flight.txt', atScale = '2') {
     stopTimer();
     view = { kind: 'panel' };
     samplePanel();
     $('view').value = 'panel';
-    chooseScale('2');
+    chooseScale(atScale);
     restart();
-    flight = core.call('web_player_new', main.id, core.bytes(files['preview-flight.txt']), core.str('preview-flight.txt'));
+    flight = core.call('web_player_new', main.id, core.bytes(files[name]), core.str(name));
   }
 
-  function play() {
+  function play(name, atScale, rate = flightRate) {
     stopTimer();
-    if (!flight) startFlight();
-    timer = setInterval(() => guarded(() => { if (!flightStep()) { stopTimer(); startLive(); } }), 1000 / flightRate);
+    if (!flight || name) startFlight(name, atScale);
+    timer = setInterval(() => guarded(() => { if (!flightStep()) { stopTimer(); startLive(); } }), 1000 / rate);
   }
 
   // ---- scale and view -------------------------------------------------------------
@@ -455,6 +469,14 @@
     buildViewList();
     chooseScale('1');
     layOut();
+    if (window.LivePanel)
+      live = window.LivePanel.attach({ files: () => files, variables: () => variables, setVariable, scale: () => scale,
+                                       restart: () => guarded(restart), core: () => core, main: () => main.id,
+                                       panelName: () => panelName,
+                                       // A recording replayed on the page, as the preview flight.
+                                       replay: (name, bytes, atScale) => { files[name] = bytes; guarded(() => play(name, atScale, liveRate)); },
+                                       // A bench laid out as the main panel, for comparisons.
+                                       panelBench: () => { const b = newBench(null); layOutPanel(b, 0, scale); return b.id; } });
     // performance.now() counts from the start of the navigation.
     window.panelPage.firstFrameAt = performance.now();
     window.panelPage.firstFrameMs = performance.now() - opened;
@@ -467,7 +489,7 @@
     $('customScale').addEventListener('change', () => { chooseScale('custom'); guarded(layOut); });
     $('overlay').addEventListener('change', () => drawOverlay());
     $('lights').addEventListener('change', () => guarded(() => { setVariable(10, $('lights').checked ? 1 : 0); draw(); }));
-    $('play').addEventListener('click', () => guarded(play));
+    $('play').addEventListener('click', () => guarded(() => play()));
     $('pause').addEventListener('click', () => { stopTimer(); });
     $('step').addEventListener('click', () => guarded(() => { stopTimer(); if (!flightStep()) startLive(); }));
     $('live').addEventListener('change', () => { if (!flight) startLive(); });
@@ -503,7 +525,7 @@
     info: () => core.json('web_info', main.id),
     scenario: (name) => core.json('web_scenario', core.bytes(files[name]), core.str(name)),
     flightStep: () => flightStep(),
-    startFlight: () => { startFlight(); },
+    startFlight: (name, atScale) => { startFlight(name, atScale); },
     // SHA-256 of the last frame's RGBA bytes, hexadecimal.
     digest: async () => {
       if (main.image.data.byteLength === 0) drawBench(main); // the memory has grown since
@@ -524,6 +546,7 @@
       }
       return performance.now() - t0;
     },
+    live: () => live,
     firstFrameMs: 0,
   };
 

@@ -20,6 +20,7 @@
 #include "bench.h"
 #include "panel_config.h"
 #include "panel.h"
+#include "panel_writer.h"
 #include "scenario.h"
 #include "variables.h"
 #include "words.h"
@@ -34,12 +35,20 @@ usage:
   gauge-bench render <Module> <gauge> [-o FILE]    one gauge to a PNG file
   gauge-bench panel <panel.cfg | folder>           a panel's windows laid out from its panel configuration
   gauge-bench panel <panel.cfg | folder> --dump    what the bench read of it, as text
+  gauge-bench panel <panel.cfg | folder> --rewrite OUT [--set Window00:gauge03=x,y,w,h]...
+                                                   the panel file written back, edited
   gauge-bench run <scenario> <Module> <gauge>      a scenario on one gauge: frames, animation, log
   gauge-bench run <scenario> --panel <panel.cfg>   a scenario on a panel window (--window W)
   gauge-bench exercise <Module> [--gauge NAME]     every gauge of a module through its generic scenario
 
 options:
   --set NAME=VALUE    a variable, by friendly name or token, before the first update (repeatable)
+  --set SECTION:KEY=VALUE
+                      panel --rewrite: an edit of the panel file (repeatable): gaugeNN=x,y[,w[,h]],
+                      gaugeNN=delete, gauge=Module!gauge[,x,y[,w[,h]]], size_mm=w[,h], position=N,
+                      visible=0|1, background_color=R,G,B, file=BITMAP
+  --rewrite OUT       panel: the panel file read and written to OUT, edited by each --set SECTION:KEY
+  --in-place          panel --rewrite: OUT may be the panel file read, which it replaces
   --fail KEY          switch a failure key on (repeatable)
   --lights on|off     panel lights
   --scale S           show at S times the size of the bitmaps (panels: the whole panel); default 1
@@ -76,6 +85,9 @@ struct UsageError : bench::Error {
 struct Arguments {
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, double>> sets;
+    std::vector<bench::PanelEdit> edits;
+    std::string rewrite;
+    bool inPlace = false;
     std::vector<uint32_t> failures;
     int lights = -1;
     double scale = 1;
@@ -90,6 +102,10 @@ struct Arguments {
     bench::Options options;
 };
 
+// --set SECTION:KEY=VALUE, a ':' before the '=', edits the panel file; a
+// variable's name has none.
+bool panelEdit(std::string_view set) { return set.substr(0, set.find('=')).find(':') != std::string_view::npos; }
+
 Arguments parse(int argc, char** argv)
 {
     Arguments a;
@@ -101,6 +117,12 @@ Arguments parse(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             a.help = true;
+        } else if (arg == "--set" && i + 1 < argc && panelEdit(argv[i + 1])) {
+            const std::string v = value(i);
+            bench::PanelEdit edit;
+            if (const std::string wrong = bench::parsePanelEdit(v, edit); !wrong.empty())
+                throw UsageError("--set: " + wrong);
+            a.edits.push_back(std::move(edit));
         } else if (arg == "--set") {
             const std::string v = value(i);
             const size_t eq = v.find('=');
@@ -159,6 +181,11 @@ Arguments parse(int argc, char** argv)
             a.outDir = value(i);
             if (a.outDir.empty()) throw UsageError("--out takes a folder name, not an empty one");
             a.outGiven = true;
+        } else if (arg == "--rewrite") {
+            a.rewrite = value(i);
+            if (a.rewrite.empty()) throw UsageError("--rewrite takes a file name, not an empty one");
+        } else if (arg == "--in-place") {
+            a.inPlace = true;
         } else if (arg == "--verbose") {
             a.verbose = true;
         } else if (arg == "--dump") {
@@ -432,8 +459,54 @@ Arguments withModulesOf(const bench::Panel& panel, Arguments a)
     return a;
 }
 
+// What an edit did, for the line the command prints for it.
+const char* doneWord(bench::PanelEdit::Kind kind)
+{
+    switch (kind) {
+    case bench::PanelEdit::place: return "placed";
+    case bench::PanelEdit::add: return "added";
+    case bench::PanelEdit::remove: return "deleted";
+    default: return "set";
+    }
+}
+
+// The panel file through the reader and the writer, with the edits; nothing
+// is written unless the file reads and the edited file reads to the layout
+// the edits ask for. The output goes under a temporary name renamed into
+// place; the panel file itself only with --in-place, keeping its permissions.
+int rewrite(const Arguments& a)
+{
+    namespace fs = std::filesystem;
+    expectPositional(a, 2, "panel <panel.cfg | aircraft panel folder> --rewrite OUT [--set SECTION:KEY=VALUE]...");
+    const bench::Panel panel = bench::openPanel(a.positional[1]);
+    report(panel, a);
+    std::error_code ec;
+    if (fs::is_directory(a.rewrite, ec)) throw bench::Error(a.rewrite + " is a folder, not a file to write");
+    const bool same = fs::exists(a.rewrite, ec) && fs::equivalent(a.rewrite, panel.file, ec);
+    if (same && !a.inPlace)
+        throw UsageError("--rewrite " + a.rewrite + " is the panel file read; add --in-place to replace it");
+    const std::vector<uint8_t> bytes = panel.files->read(panel.file);
+    const bench::PanelRewrite r =
+        bench::rewritePanel(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), a.edits);
+    if (r.error) throw bench::Error(bench::formatMessage(*r.error, panel.file));
+    const fs::perms kept = same ? fs::status(panel.file, ec).permissions() : fs::perms::unknown;
+    if (same) bench::releaseInput(panel.file);
+    bench::writeFile(a.rewrite, r.bytes);
+    if (same && kept != fs::perms::unknown) fs::permissions(a.rewrite, kept, ec);
+    for (size_t k = 0; k < r.done.size(); ++k) {
+        const std::string where = r.done[k].line > 0 ? std::to_string(r.done[k].line) + ":" : "";
+        std::printf("%s:%s [%s] %s %s\n", a.rewrite.c_str(), where.c_str(),
+                    std::string(bench::trimmed(a.edits[k].section)).c_str(), r.done[k].key.c_str(),
+                    doneWord(a.edits[k].kind));
+    }
+    std::printf("%s: %zu byte(s), %s\n", a.rewrite.c_str(), r.bytes.size(),
+                a.edits.empty() ? "written back as read" : (std::to_string(a.edits.size()) + " edit(s)").c_str());
+    return 0;
+}
+
 int panel(const Arguments& given)
 {
+    if (!given.rewrite.empty()) return rewrite(given);
     expectPositional(given, 2, "panel <panel.cfg | aircraft panel folder> [-o FILE]");
     const bench::Panel panel = bench::openPanel(given.positional[1]);
     const Arguments a = withModulesOf(panel, given);
@@ -591,6 +664,9 @@ int main(int argc, char** argv)
             return a.help ? 0 : 2;
         }
         const std::string& command = a.positional[0];
+        if ((!a.edits.empty() || a.inPlace || !a.rewrite.empty()) && (command != "panel" || a.rewrite.empty()))
+            throw UsageError("--rewrite, --in-place and --set SECTION:KEY=VALUE write a panel file: "
+                             "panel <panel.cfg> --rewrite OUT");
         if (command == "list") return list(a);
         if (command == "variables") return variables(a);
         if (command == "render") return render(a);

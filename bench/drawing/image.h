@@ -89,6 +89,8 @@ void savePng(const Image& image, const std::string& path);
 void noteInput(const std::string& path);
 std::string inputAt(const std::string& path);
 void refuseInput(const std::string& path, const std::string& doing);
+// The input may be replaced after all: the run was asked to (--in-place).
+void releaseInput(const std::string& path);
 
 // A file written piece by piece under its temporary name; commit() renames
 // it into place, and a writer dropped before that removes what it wrote.

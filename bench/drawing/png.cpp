@@ -225,6 +225,12 @@ std::string inputAt(const std::string& path)
     return {};
 }
 
+void releaseInput(const std::string& path)
+{
+    const FileIdentity id = identityOf(path);
+    std::erase_if(inputs, [&](const FileIdentity& in) { return sameFile(in, id); });
+}
+
 void refuseInput(const std::string& path, const std::string& doing)
 {
     const std::string input = inputAt(path);

@@ -15,7 +15,7 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(cli ${BENCH} --gauges ${GAUGES} --quiet)
 
-include(${CMAKE_CURRENT_LIST_DIR}/../support/expect.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cli_checks.cmake)
 
 # A write cut off by the file size limit (4 KiB; the picture is larger):
 # the bench takes the limit's signal as a failed write.
@@ -51,8 +51,11 @@ file(MAKE_DIRECTORY ${WORK}/escape)
 file(WRITE "${WORK}/escape/bg${esc}[31m.bmp" "no bitmap")
 file(WRITE ${WORK}/escape/panel.cfg "[Window00]\nsize_mm=100,100\nfile=bg${esc}[31m.bmp\ngauge00=Intake.Warm!intake.warm, 0, 0\n")
 expect(1 "panel.cfg:3: escape/bg\\\\x1B\\[31m.bmp: " ${cli} panel escape/panel.cfg -o escape.png)
+expect_no_control()
 expect(1 "cannot open none\\\\x1B\\[31m.cfg" ${cli} panel "none${esc}[31m.cfg")
+expect_no_control()
 expect(1 "cannot open none\\\\x1Bc.txt" ${cli} run "none${esc}c.txt" Intake.Warm intake.warm)
+expect_no_control()
 
 # Outputs onto inputs. The module is a copy, so that the build's own is safe
 # whatever the bench does.

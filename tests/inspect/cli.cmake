@@ -12,7 +12,7 @@ if(NOT seeded EQUAL 0)
     message(FATAL_ERROR "inspect_seeds failed: ${seeded}")
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/../support/expect.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../bench/cli_checks.cmake)
 
 file(WRITE ${WORK}/pictures/small-610-bitmaps.png "the earlier picture")
 expect(1 "could not write pictures/small-610-bitmaps.png"
@@ -25,10 +25,13 @@ string(ASCII 27 esc)
 file(MAKE_DIRECTORY "${WORK}/folder${esc}[2J")
 expect(1 "cannot open none\\\\x1B\\[31m.gau: No such file"
        ${INSPECT} "none${esc}[31m.gau")
+expect_no_control()
 expect(1 "cannot read folder\\\\x1B\\[2J: a directory"
        ${INSPECT} "folder${esc}[2J")
+expect_no_control()
 expect(1 "could not write pictures\\\\x1B\\[2J/small-610-bitmaps.png"
        sh -c "ulimit -f 1 && exec '${INSPECT}' --pictures 'pictures${esc}[2J' small-610.gau")
+expect_no_control()
 
 # A picture onto an input: the second file is the first one's picture name,
 # itself or through a link.

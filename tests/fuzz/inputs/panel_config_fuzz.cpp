@@ -8,11 +8,18 @@
 // turns into "<file>:<line>: <what is wrong>"; choosing a window then gives
 // one of the file's windows or none. No message carries a control character
 // or runs long.
+//
+// The writer (panel_writer.h) gives back any text byte for byte; for a text
+// that reads it finds the key of each of a window's gauges on the line the
+// reader read it from, and every kind of edit on each window and its gauges
+// applies and reads back to the layout it asks for (a line past the
+// reader's bounds aside).
 #include <cstdint>
 
 #include "error.h"
 #include "input_checks.h"
 #include "panel_config.h"
+#include "panel_writer.h"
 
 namespace {
 
@@ -21,6 +28,45 @@ void checkText(const std::string& text)
     if (text.size() > 400) inputs::finding("a message of " + std::to_string(text.size()) + " bytes");
     for (char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) inputs::finding("a control character in a message");
+}
+
+void checkWriter(std::string_view text, const bench::PanelConfig& config)
+{
+    const bench::PanelText lines(text);
+    if (bench::rewritePanel(text, {}).bytes != text) inputs::finding("a file that reads is not written back as read");
+    constexpr size_t windowsEdited = 2;
+    for (size_t k = 0; k < config.windows.size() && k < windowsEdited; ++k) {
+        const bench::PanelWindow& w = config.windows[k];
+        const std::vector<std::string> keys = bench::panelGaugeKeys(lines, w.section);
+        for (const std::string& key : keys)
+            if (key.empty()) inputs::finding("a gauge the reader reads on a line the writer sees no key on");
+        using E = bench::PanelEdit;
+        std::vector<E> edits = {
+            {.kind = E::add, .section = w.section, .module = "ORV_Clock", .gauge = "ORV_Clock", .numbers = {5, 6}},
+            {.kind = E::sizeMm, .section = w.section, .numbers = {100, 50}},
+            {.kind = E::position, .section = w.section, .numbers = {3}},
+            {.kind = E::visible, .section = w.section, .numbers = {0}},
+            {.kind = E::backgroundColor, .section = w.section, .numbers = {1, 2, 3}},
+            {.kind = E::backgroundFile, .section = w.section, .file = "night.bmp"},
+        };
+        // The first two gauges and the last moved, sized, deleted: the writer
+        // finds each by its key on the line the reader read it from.
+        constexpr size_t gaugesEdited = 2;
+        for (size_t g = 0; g < keys.size(); ++g) {
+            if (g >= gaugesEdited && g + 1 != keys.size()) continue;
+            edits.push_back({.kind = E::place, .section = w.section, .key = keys[g], .numbers = {-7, 8, 9, 10}});
+            edits.push_back({.kind = E::place, .section = w.section, .key = keys[g], .numbers = {16384, 0}});
+            edits.push_back({.kind = E::remove, .section = w.section, .key = keys[g]});
+        }
+        for (const E& edit : edits) {
+            const bench::PanelRewrite r = bench::rewritePanel(text, {edit});
+            if (!r.error) continue;
+            // Only a line more than the reader's bounds take may be refused.
+            const bool bound = r.error->text.starts_with("the edited file would not read") &&
+                               r.error->text.find("more than") != std::string::npos;
+            if (!bound) inputs::finding("an edit of a file that reads was refused: " + r.error->text);
+        }
+    }
 }
 
 } // namespace
@@ -48,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bench::profileDump(ini.file);
     }
 
+    if (bench::PanelText(text).bytes() != text) inputs::finding("the writer's lines are not the text's bytes");
     const bench::PanelRead read = bench::readPanelConfig(text);
     if (read.error) {
         if (!onALine(read.error->line)) inputs::finding("an error on line " + std::to_string(read.error->line));
@@ -61,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const bench::PanelConfig& config = read.config;
+    checkWriter(text, config);
     for (const bench::PanelMessage& w : config.warnings) {
         if (!onALine(w.line)) inputs::finding("a warning on line " + std::to_string(w.line));
         checkText(w.text);
