@@ -117,7 +117,7 @@ async function answer(request, response) {
 const connections = new WeakMap();
 let openConnections = 0;
 
-const server = createServer({ headersTimeout: limits.headers, requestTimeout: limits.request });
+const server = createServer({ headersTimeout: limits.headers, requestTimeout: limits.request, connectionsCheckingInterval: 1000 });
 server.timeout = limits.idle;
 server.on('connection', (socket) => {
   ++openConnections;
