@@ -259,6 +259,7 @@ WEB_EXPORT(web_panel_open) int webPanelOpen(const char* name, int nameLength)
     panel->file = file;
     panel->config = std::move(read.config);
     panel->files = given;
+    panel->backgrounds = bench::backgroundStore();
     std::string warnings, windows;
     for (const bench::PanelMessage& m : panel->config.warnings)
         warnings += std::string(warnings.empty() ? "" : ",") + quoted(bench::formatMessage(m, file));
