@@ -293,7 +293,16 @@ FileWriter::FileWriter(const std::string& path) : path_(path), partial_(path + "
 {
     if (path.empty()) throw Error("cannot write a file of no name");
     refuseInput(path, "write");
+    // A temporary file left by a run cut short, or a link planted under its
+    // name, is removed and the file made afresh: the bytes never go through a
+    // link to somewhere else. Where the C library can ("x"), the file is only
+    // ever created, so one put back in between is refused, not written into.
+    removeFile(partial_);
+#if defined(_WIN32)
     file_ = std::fopen(partial_.c_str(), "wb");
+#else
+    file_ = std::fopen(partial_.c_str(), "wbx");
+#endif
     if (!file_) throw Error("cannot create " + escaped(path));
 }
 
