@@ -279,7 +279,7 @@ void Bench::set(std::string_view nameOrToken, double value)
 {
     uint32_t t = 0;
     if (!tokenOf(nameOrToken, t))
-        throw Error("unknown variable " + quoted(nameOrToken) + " (a token number or a name from --variables)");
+        throw Error("unknown variable " + quoted(nameOrToken) + " (a token number or a name gauge-bench variables lists)");
     set(t, value);
 }
 

@@ -19,4 +19,8 @@ public:
 // ending in `..." (N bytes)`.
 std::string quoted(std::string_view text);
 
+// A name from the command line or a file (a file's path), whole and without
+// quotes, each byte outside printable ASCII shown as \xNN as quoted() does.
+std::string escaped(std::string_view name);
+
 } // namespace bench

@@ -101,26 +101,39 @@ bool readDouble(std::string_view s, double& value)
 #endif
 }
 
+namespace {
+
+// A byte of a message: itself when printable ASCII, else \xNN.
+std::string shown(unsigned char c)
+{
+    if (c >= 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", c);
+    return escape;
+}
+
+} // namespace
+
 std::string quoted(std::string_view text)
 {
     constexpr size_t readable = 60; // characters of the text shown at most
     std::string q = "\"";
-    size_t shown = 0;
-    for (; shown < text.size(); ++shown) {
-        const unsigned char c = static_cast<unsigned char>(text[shown]);
-        const bool plain = c >= 0x20 && c < 0x7F;
-        if (q.size() - 1 + (plain ? 1 : 4) > readable) break;
-        if (plain) {
-            q += static_cast<char>(c);
-        } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            q += escape;
-        }
+    size_t count = 0;
+    for (; count < text.size(); ++count) {
+        const std::string piece = shown(static_cast<unsigned char>(text[count]));
+        if (q.size() - 1 + piece.size() > readable) break;
+        q += piece;
     }
     q += '"';
-    if (shown < text.size()) q += "... (" + std::to_string(text.size()) + " bytes)";
+    if (count < text.size()) q += "... (" + std::to_string(text.size()) + " bytes)";
     return q;
+}
+
+std::string escaped(std::string_view name)
+{
+    std::string e;
+    for (const char c : name) e += shown(static_cast<unsigned char>(c));
+    return e;
 }
 
 std::string numberText(double value)

@@ -24,7 +24,7 @@ int usage(std::ostream& err)
 
 std::string tooLarge(const std::string& path, const std::string& size)
 {
-    return "cannot read " + path + ": " + size + "more than the " + std::to_string(moduleFileLimit >> 20) + " MiB (" +
+    return "cannot read " + printable(path) + ": " + size + "more than the " + std::to_string(moduleFileLimit >> 20) + " MiB (" +
            std::to_string(moduleFileLimit) + " bytes) gau-inspect reads of a module";
 }
 
@@ -34,7 +34,7 @@ std::optional<std::vector<uint8_t>> readModuleFile(const std::string& path, std:
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        why = "cannot open " + path + ": " + std::strerror(errno);
+        why = "cannot open " + printable(path) + ": " + std::strerror(errno);
         return std::nullopt;
     }
     struct Closer {
@@ -43,11 +43,11 @@ std::optional<std::vector<uint8_t>> readModuleFile(const std::string& path, std:
     } closer{fd};
     struct stat st = {};
     if (::fstat(fd, &st) != 0) {
-        why = "cannot read " + path + ": " + std::strerror(errno);
+        why = "cannot read " + printable(path) + ": " + std::strerror(errno);
         return std::nullopt;
     }
     if (S_ISDIR(st.st_mode)) {
-        why = "cannot read " + path + ": a directory, not a file";
+        why = "cannot read " + printable(path) + ": a directory, not a file";
         return std::nullopt;
     }
     if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > moduleFileLimit) {
@@ -68,7 +68,7 @@ std::optional<std::vector<uint8_t>> readModuleFile(const std::string& path, std:
             continue;
         }
         if (got < 0) {
-            why = "cannot read " + path + ": " + std::strerror(errno);
+            why = "cannot read " + printable(path) + ": " + std::strerror(errno);
             return std::nullopt;
         }
         bytes.resize(have + static_cast<size_t>(got));
@@ -115,7 +115,7 @@ int inspectCommand(const std::vector<std::string>& args, std::ostream& out, std:
         else out << (reported > 0 ? "\n" : "") << textReport(report);
         ++reported;
         if (!pictures.empty() && report.error.empty()) {
-            const PicturesWritten written = writePictures(report, *bytes, pictures);
+            const PicturesWritten written = writePictures(report, *bytes, pictures, files);
             for (const std::string& line : written.lines) err << "gau-inspect: " << line << "\n";
             if (!written.all) status = 1;
         }

@@ -12,7 +12,8 @@ namespace {
 
 std::string point(Point p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
-// Text from the file, with anything unprintable shown as \xNN.
+} // namespace
+
 std::string printable(const std::string& s)
 {
     std::string out;
@@ -27,6 +28,8 @@ std::string printable(const std::string& s)
     }
     return out;
 }
+
+namespace {
 
 std::string areaKindName(uint32_t kind)
 {

@@ -14,6 +14,10 @@ std::string jsonReport(const ModuleReport& report);
 // "key 0x1015C", "callback", "key 0x102FC + callback" or "nothing".
 std::string respondsWith(const MouseRow& row);
 
+// Text from a file or the command line (a name, a path) as it may reach a
+// terminal: anything outside printable ASCII shown as \xNN.
+std::string printable(const std::string& s);
+
 // A double as the shortest text that reads back to the same value.
 std::string number(double value);
 

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "at_rest.h"
 #include "format.h"
 #include "inspect.h"
 
@@ -87,11 +88,11 @@ void save(cairo_surface_t* s, const std::string& path, PicturesWritten& log)
         if (ec) failure = ec.message();
     }
     if (failure.empty()) {
-        log.lines.push_back("wrote " + path);
+        log.lines.push_back("wrote " + printable(path));
         return;
     }
     std::filesystem::remove(part, ec);
-    log.lines.push_back("could not write " + path + ": " + failure);
+    log.lines.push_back("could not write " + printable(path) + ": " + failure);
     log.all = false;
 }
 
@@ -237,23 +238,11 @@ void hotSpots(const ModuleReport& report, const Gauge& g, const PeImage& pe, con
 
     const double ox = margin - left * scale, oy = header + margin - top * scale;
     checker(cr, ox, oy, faceWidth, faceHeight, 8);
-    // The face at rest: the background, then every element that stands still
-    // where it is declared (images, icons in state 0, sliders at axis value 0),
-    // in drawing order. Needles, sprites and text need the host's drawing and
-    // are left out.
-    std::vector<std::pair<uint32_t, Point>> still;
-    auto collect = [&](auto&& self, const Element& e, uint32_t depth) -> void {
-        if ((e.kind == 0 || e.kind == 3 || e.kind == 4) && (e.imageFlags & 0x40000000u) == 0 && still.size() < 64)
-            still.push_back({e.bitmapId, e.position});
-        for (const Element& c : e.children) {
-            if (depth < 32) self(self, c, depth + 1);
-        }
-    };
-    if (g.root) collect(collect, *g.root, 0);
+    // The face at rest (at_rest.h), bitmap by bitmap at the picture's scale.
     cairo_save(cr);
     cairo_rectangle(cr, ox, oy, faceWidth, faceHeight);
     cairo_clip(cr);
-    for (const auto& [id, at] : still) {
+    for (const auto& [id, at] : stillBitmaps(g)) {
         std::string unused;
         std::optional<Picture> p = bitmapPicture(pe, id, unused);
         if (!p) continue;
@@ -334,24 +323,39 @@ std::string safeFileName(const std::string& text)
     return out.empty() ? "_" : out.substr(0, 96);
 }
 
-PicturesWritten writePictures(const ModuleReport& report, Bytes file, const std::string& folder)
+PicturesWritten writePictures(const ModuleReport& report, Bytes file, const std::string& folder,
+                              const std::vector<std::string>& inputs)
 {
     PicturesWritten log;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        log.lines.push_back("cannot create " + folder + ": " + ec.message());
+        log.lines.push_back("cannot create " + printable(folder) + ": " + ec.message());
         log.all = false;
         return log;
     }
+    // A picture that would land on a file being inspected is not drawn.
+    const auto writable = [&](const std::string& path) {
+        for (const std::string& input : inputs) {
+            std::error_code same;
+            if (!std::filesystem::equivalent(path, input, same) || same) continue;
+            log.lines.push_back("could not write " + printable(path) + ": it is " + printable(input) +
+                                ", which gau-inspect reads");
+            log.all = false;
+            return false;
+        }
+        return true;
+    };
     const PeImage pe = PeImage::parse(file);
     const std::string module = safeFileName(std::filesystem::path(report.file).stem().string());
-    contactSheet(report, pe, (std::filesystem::path(folder) / (module + "-bitmaps.png")).string(), log);
+    const std::string sheet = (std::filesystem::path(folder) / (module + "-bitmaps.png")).string();
+    if (writable(sheet)) contactSheet(report, pe, sheet, log);
     std::map<std::string, int> used;
     for (const Gauge& g : report.gauges) {
         std::string name = module + "-" + safeFileName(g.name);
         if (used[name]++ > 0) name += "-" + std::to_string(used[name]);
-        hotSpots(report, g, pe, (std::filesystem::path(folder) / (name + "-areas.png")).string(), log);
+        const std::string areas = (std::filesystem::path(folder) / (name + "-areas.png")).string();
+        if (writable(areas)) hotSpots(report, g, pe, areas, log);
     }
     return log;
 }

@@ -22,8 +22,11 @@ struct PicturesWritten {
 // every character outside [A-Za-z0-9._-] replaced, so a name from the file
 // can never reach outside the folder. Each picture is written under a
 // temporary name in the folder and renamed into place when whole, so a
-// failed write leaves an earlier picture of the same name as it was.
-PicturesWritten writePictures(const ModuleReport& report, Bytes file, const std::string& folder);
+// failed write leaves an earlier picture of the same name as it was. A
+// picture that would be one of `inputs` (the files being inspected, through
+// any path or link) is refused and not drawn.
+PicturesWritten writePictures(const ModuleReport& report, Bytes file, const std::string& folder,
+                              const std::vector<std::string>& inputs = {});
 
 // The name a picture file gets for `text`.
 std::string safeFileName(const std::string& text);

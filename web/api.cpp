@@ -260,6 +260,7 @@ WEB_EXPORT(web_panel_open) int webPanelOpen(const char* name, int nameLength)
     panel->file = file;
     panel->config = std::move(read.config);
     panel->files = given;
+    panel->backgrounds = bench::backgroundStore();
     std::string warnings, windows;
     for (const bench::PanelMessage& m : panel->config.warnings)
         warnings += std::string(warnings.empty() ? "" : ",") + quoted(bench::formatMessage(m, file));
@@ -338,6 +339,33 @@ WEB_EXPORT(web_panel_rewrite) int webPanelRewrite(const char* cfg, int cfgLength
     const bench::PanelRewrite r = bench::rewritePanel(view(cfg, cfgLength), list);
     if (r.error) return refuse(bench::formatMessage(*r.error, file));
     text = r.bytes;
+    return 1;
+}
+
+// The open panel's windows on a screen of that size, as gauge-bench panel
+// --screen places them (panel.h): JSON [{section, units:[w,h], place:[x, y,
+// w, h] | null}], each window's size in units (0 x 0 for one of no area)
+// and, for a window that is no virtual cockpit section, its place whether
+// it is visible or not.
+WEB_EXPORT(web_panel_screen) int webPanelScreen(int screenWidth, int screenHeight)
+{
+    if (!opened) return refuse("no panel file is open");
+    if (screenWidth < 1 || screenHeight < 1 || screenWidth > 16384 || screenHeight > 16384)
+        return refuse("a screen runs from 1 to 16384 pixels a side");
+    std::string windows;
+    for (const bench::PanelWindow& w : opened->config.windows) {
+        int unitsWidth = 0, unitsHeight = 0;
+        if (!w.noArea) bench::windowUnits(benchOptions(), *opened, w, screenWidth, unitsWidth, unitsHeight);
+        std::string place = "null";
+        if (!w.noArea && !w.virtualCockpit) {
+            const bench::ScreenPlace p = bench::placeOnScreen(w, unitsWidth, unitsHeight, screenWidth, screenHeight);
+            place = "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.width) + "," +
+                    std::to_string(p.height) + "]";
+        }
+        windows += std::string(windows.empty() ? "" : ",") + "{\"section\":" + quoted(w.section) + ",\"units\":[" +
+                   std::to_string(unitsWidth) + "," + std::to_string(unitsHeight) + "],\"place\":" + place + "}";
+    }
+    text = "[" + windows + "]";
     return 1;
 }
 

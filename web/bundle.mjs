@@ -45,6 +45,10 @@ mkdirSync(out, { recursive: true });
 writeFileSync(join(out, 'assets.js'), `window.GAUGE_ASSETS = "${packed.toString('base64')}";\n`);
 for (const f of ['page.js', 'core.js', 'page.css', 'serve.mjs'])
   if (existsSync(join(web, f))) copyFileSync(join(web, f), join(out, f));
+// The panel studio's scripts and style.
+mkdirSync(join(out, 'studio'), { recursive: true });
+for (const f of ['folder.js', 'model.js', 'diff.js', 'studio.js', 'studio.css'])
+  copyFileSync(join(web, 'studio', f), join(out, 'studio', f));
 // The live link's scripts, and its mapping file for a person to read.
 mkdirSync(join(out, 'live'), { recursive: true });
 for (const f of ['mapping.js', 'link.js', 'panel.js', 'c172p.map']) copyFileSync(join(web, 'live', f), join(out, 'live', f));

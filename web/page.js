@@ -779,6 +779,8 @@
     document.addEventListener('drop', (e) => {
       e.preventDefault();
       document.body.classList.remove('dragging');
+      // A folder or a zip of one goes to the panel studio (studio/studio.js).
+      if (window.GaugeStudio && window.GaugeStudio.takesDrop(e.dataTransfer)) return;
       loadFileList(e.dataTransfer.files);
     });
     window.addEventListener('resize', fitAgain);
@@ -787,6 +789,7 @@
     const watchRatio = () => matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', () => { fitAgain(); watchRatio(); }, { once: true });
     watchRatio();
     window.addEventListener('hashchange', () => { stopTimer(); flight = null; readAddress(); guarded(layOut); startLive(); });
+    if (window.GaugeStudio) window.GaugeStudio.attach({ compiled, files, pause: stopTimer });
     if (!/[?&]paused\b/.test(location.search)) startLive();
     document.body.dataset.ready = '1';
   }

@@ -3,10 +3,28 @@
 // the folder are served, and only for GET and HEAD.
 //
 //   node serve.mjs [folder] [--port N]     (folder: the one this file is in)
+//
+// What one client can take is bounded (limits below): a connection's
+// requests are answered one after the other, each file streamed as the
+// client reads it, so a connection holds at most one open file and a few
+// buffers however many requests it sends unread; past `pipelined` waiting
+// requests, or past `connections` open connections, the answer is 503 and
+// the connection is closed after it. A client's doing, a full file table
+// (EMFILE) included, is answered with an error status, never ends the server.
 import { createServer } from 'node:http';
-import { readFile, realpath, stat } from 'node:fs/promises';
+import { open, realpath } from 'node:fs/promises';
+import { pipeline } from 'node:stream/promises';
 import { dirname, extname, join, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+const limits = {
+  connections: 64,      // open connections; the next one's requests are answered 503
+  pipelined:   16,      // requests of one connection waiting for their answer
+  idle:        10_000,  // ms a connection may make no progress (an unread answer included)
+  headers:     10_000,  // ms to send a request's headers
+  request:     30_000,  // ms to send a whole request
+  chunk:       65_536,  // bytes of a file read at a time
+};
 
 const args = process.argv.slice(2);
 const portAt = args.indexOf('--port');
@@ -19,44 +37,121 @@ const root = await realpath(args[0] || dirname(fileURLToPath(import.meta.url)));
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
                 '.css': 'text/css; charset=utf-8', '.png': 'image/png', '.wasm': 'application/wasm' };
 
-// The file a request path names, or null when it lies outside the folder
-// (after decoding and following links) or is no file.
-async function fileFor(rootFolder, urlPath) {
+// Errors that say the machine is short of something for now, not that the
+// file is not there.
+const busyCodes = new Set(['EMFILE', 'ENFILE', 'ENOMEM', 'EAGAIN']);
+const missingCodes = new Set(['ENOENT', 'ENOTDIR', 'ELOOP', 'ENAMETOOLONG', 'EACCES', 'EPERM', 'EISDIR', 'EINVAL']);
+
+class Answer extends Error {
+  constructor(status, text) { super(text); this.status = status; }
+}
+const notFound = () => new Answer(404, 'not found\n');
+const fromFileError = (e) => busyCodes.has(e.code) ? new Answer(503, 'busy, try again\n')
+                           : missingCodes.has(e.code) ? notFound() : new Answer(500, 'cannot read the file\n');
+
+// The file a request path names, open, with its size; an Answer is thrown
+// when the path lies outside the folder (after decoding and following links)
+// or names no file.
+async function openFor(rootFolder, urlPath) {
   let path;
   try {
     path = decodeURIComponent(urlPath.split('?')[0].split('#')[0]);
   } catch {
-    return null;
+    throw notFound();
   }
-  if (path.includes('\0')) return null;
+  if (path.includes('\0')) throw notFound();
   if (path.endsWith('/')) path += 'index.html';
-  let real;
+  let real, handle;
   try {
     real = await realpath(join(rootFolder, path));
-  } catch {
-    return null;
+    if (real !== rootFolder && !real.startsWith(rootFolder + sep)) throw notFound();
+    handle = await open(real, 'r');
+    const s = await handle.stat();
+    if (!s.isFile()) throw notFound();
+    return { handle, size: s.size, type: types[extname(real)] || 'application/octet-stream' };
+  } catch (e) {
+    await handle?.close().catch(() => {});
+    throw e instanceof Answer ? e : fromFileError(e);
   }
-  if (real !== rootFolder && !real.startsWith(rootFolder + sep)) return null;
-  const s = await stat(real);
-  return s.isFile() ? real : null;
 }
 
-const server = createServer(async (request, response) => {
+function answerWith(response, status, text, headers = {}) {
+  if (response.headersSent || response.destroyed) {
+    response.destroy();
+    return;
+  }
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': Buffer.byteLength(text),
+                               'X-Content-Type-Options': 'nosniff', ...headers });
+  response.end(text);
+}
+
+const refuse = (response) => answerWith(response, 503, 'busy, try again\n', { 'Connection': 'close', 'Retry-After': '1' });
+
+// A request's answer, once the answers before it on its connection are sent.
+async function answer(request, response) {
+  if (response.destroyed || request.socket?.destroyed) return;
   if (request.method !== 'GET' && request.method !== 'HEAD') {
-    response.writeHead(405, { Allow: 'GET, HEAD' }).end();
+    answerWith(response, 405, '', { Allow: 'GET, HEAD' });
     return;
   }
-  const file = await fileFor(root, request.url || '/');
-  if (!file) {
-    response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+  let file;
+  try {
+    file = await openFor(root, request.url || '/');
+  } catch (e) {
+    answerWith(response, e.status || 500, e.message);
     return;
   }
-  const body = await readFile(file);
-  response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-                            'Content-Length': body.length, 'X-Content-Type-Options': 'nosniff' });
-  response.end(request.method === 'HEAD' ? undefined : body);
+  try {
+    response.writeHead(200, { 'Content-Type': file.type, 'Content-Length': file.size, 'X-Content-Type-Options': 'nosniff' });
+    if (request.method === 'HEAD') response.end();
+    else await pipeline(file.handle.createReadStream({ highWaterMark: limits.chunk, autoClose: false }), response);
+  } catch {
+    response.destroy();
+  } finally {
+    await file.handle.close().catch(() => {});
+  }
+}
+
+// Per connection: how many of its requests wait, the answer last begun, and
+// whether it is being closed for having asked too much.
+const connections = new WeakMap();
+let openConnections = 0;
+
+const server = createServer({ headersTimeout: limits.headers, requestTimeout: limits.request, connectionsCheckingInterval: 1000 });
+server.timeout = limits.idle;
+server.on('connection', (socket) => {
+  ++openConnections;
+  connections.set(socket, { waiting: 0, last: Promise.resolve(), refused: openConnections > limits.connections });
+  socket.once('close', () => { --openConnections; });
+});
+server.on('request', (request, response) => {
+  const c = connections.get(request.socket);
+  if (!c || c.refused || c.waiting >= limits.pipelined) {
+    if (c) c.refused = true;
+    refuse(response);
+    return;
+  }
+  ++c.waiting;
+  c.last = c.last.then(() => answer(request, response))
+                 .catch(() => response.destroy())
+                 .finally(() => { --c.waiting; });
+});
+// Past the start, an error of the listening socket is a connection that could
+// not be accepted (EMFILE among them): the server says so, at most once a
+// second, and goes on.
+let listening = false, lastSaid = 0;
+server.on('error', (error) => {
+  if (!listening) {
+    console.error(`serve: cannot listen on 127.0.0.1:${port}: ${error.code || error.message}`);
+    process.exit(1);
+  }
+  if (Date.now() - lastSaid >= 1000) {
+    lastSaid = Date.now();
+    console.error(`serve: a connection was not accepted: ${error.code || error.message}`);
+  }
 });
 server.listen(port, '127.0.0.1', () => {
-  const { address, port: listening } = server.address();
-  console.log(`serving ${root} at http://${address}:${listening}/ (Ctrl-C stops)`);
+  listening = true;
+  const { address, port: at } = server.address();
+  console.log(`serving ${root} at http://${address}:${at}/ (Ctrl-C stops)`);
 });

@@ -1,10 +1,13 @@
 // gauge-bench: preview and drive the panel's gauge modules without the
 // simulator. Run with --help for the commands.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -153,6 +156,9 @@ Arguments parse(int argc, char** argv)
                 !bench::readInt(std::string_view(v).substr(x + 1), height) || width <= 0 || height <= 0 ||
                 width > 16384 || height > 16384)
                 throw UsageError(arg + " takes WIDTHxHEIGHT, each from 1 to 16384, not " + bench::quoted(v));
+            if (arg == "--screen" && int64_t(width) * height > bench::maxPicturePixels)
+                throw UsageError("--screen " + bench::quoted(v) + " is more than " + std::to_string(bench::maxPicturePixels) +
+                                 " pixels, the most the bench draws in a picture");
         } else if (arg == "--updates") {
             const std::string v = value(i);
             if (!bench::readInt(v, a.updates) || a.updates < 1 || a.updates > 100000)
@@ -236,6 +242,9 @@ void report(const bench::Panel& panel, const Arguments& a)
 {
     for (const bench::PanelMessage& m : panel.config.warnings)
         std::fprintf(stderr, "gauge-bench: warning: %s\n", bench::formatMessage(m, panel.file).c_str());
+    if (panel.config.warningsNotKept > 0)
+        std::fprintf(stderr, "gauge-bench: warning: %s: %d more warnings not shown\n", bench::escaped(panel.file).c_str(),
+                     panel.config.warningsNotKept);
     if (!a.verbose) return;
     for (const bench::PanelWindow& w : panel.config.windows) {
         for (const bench::PanelGauge& g : w.gauges) {
@@ -271,7 +280,7 @@ const bench::PanelWindow& chooseWindow(const bench::Panel& panel, const std::str
 
 void warn(const std::vector<std::string>& warnings)
 {
-    for (const std::string& w : warnings) std::fprintf(stderr, "gauge-bench: warning: %s\n", w.c_str());
+    for (const std::string& w : warnings) std::fprintf(stderr, "gauge-bench: warning: %s\n", bench::escaped(w).c_str());
 }
 
 // A panel window's gauges on the bench, the whole panel scaled; the window's
@@ -358,31 +367,39 @@ struct DrawnWindow {
     size_t gauges, boxes;
 };
 
-// Every window of the list drawn after the updates, each on a bench of its
-// own; the total drawn area bounded before anything is drawn.
-std::vector<DrawnWindow> drawWindows(const bench::Panel& panel, const std::vector<const bench::PanelWindow*>& windows,
-                                     const Arguments& a, const std::vector<bench::WindowScale>& scales)
+// Every window of the list measured before anything is drawn: each within
+// the bench's picture limits (measureWindow names the one that is not), the
+// pixels drawn in all within maxDrawnArea.
+std::vector<bench::WindowMeasure> measureWindows(const bench::Panel& panel,
+                                                 const std::vector<const bench::PanelWindow*>& windows,
+                                                 const Arguments& a, const std::vector<bench::WindowScale>& scales)
 {
-    std::vector<std::unique_ptr<bench::Bench>> benches;
-    std::vector<bench::WindowLayout> layouts;
+    std::vector<bench::WindowMeasure> measures;
     int64_t area = 0;
     for (size_t k = 0; k < windows.size(); ++k) {
-        benches.push_back(std::make_unique<bench::Bench>(a.options));
-        layouts.push_back(bench::layOutWindow(*benches.back(), a.options, panel, *windows[k], scales[k]));
-        area += layouts.back().area;
+        measures.push_back(bench::measureWindow(a.options, panel, *windows[k], scales[k]));
+        area += measures.back().area;
         if (area > bench::maxDrawnArea)
-            throw bench::Error(panel.file + ": the windows would draw more than the bench's limit of " +
+            throw bench::Error(bench::escaped(panel.file) + ": the windows would draw more than the bench's limit of " +
                                std::to_string(bench::maxDrawnArea) + " pixels at this scale");
     }
-    std::vector<DrawnWindow> drawn;
+    return measures;
+}
+
+// The windows of the list drawn after the updates one after the other, each
+// on a bench of its own that goes once the picture is handed on: one
+// window's gauges and picture are held at a time.
+void drawWindows(const bench::Panel& panel, const std::vector<const bench::PanelWindow*>& windows, const Arguments& a,
+                 const std::vector<bench::WindowScale>& scales, const std::function<void(DrawnWindow&&)>& take)
+{
     for (size_t k = 0; k < windows.size(); ++k) {
-        warn(layouts[k].warnings);
-        prepare(*benches[k], a);
-        for (int u = 0; u < a.updates; ++u) benches[k]->update();
-        drawn.push_back({windows[k], bench::drawWindow(*benches[k], layouts[k], a.options), benches[k]->gauges().size(),
-                         layouts[k].boxes.size()});
+        bench::Bench bench(a.options);
+        const bench::WindowLayout layout = bench::layOutWindow(bench, a.options, panel, *windows[k], scales[k]);
+        warn(layout.warnings);
+        prepare(bench, a);
+        for (int u = 0; u < a.updates; ++u) bench.update();
+        take({windows[k], bench::drawWindow(bench, layout, a.options), bench.gauges().size(), layout.boxes.size()});
     }
-    return drawn;
 }
 
 std::string counted(const DrawnWindow& d)
@@ -411,25 +428,34 @@ int screen(const bench::Panel& panel, const Arguments& a)
         places.push_back(s.place);
         scales.push_back(s.scale);
     }
-    const std::vector<DrawnWindow> drawn = drawWindows(panel, windows, a, scales);
+    measureWindows(panel, windows, a, scales);
     bench::Image picture(a.screenWidth, a.screenHeight, a.hasBackground ? a.background : bench::rgba(96, 122, 148));
-    for (size_t k = 0; k < drawn.size(); ++k) {
-        paste(picture, drawn[k].picture, places[k].x, places[k].y);
-        std::printf("[%s] at (%d, %d): %s\n", drawn[k].window->section.c_str(), places[k].x, places[k].y,
-                    counted(drawn[k]).c_str());
-    }
+    size_t k = 0;
+    drawWindows(panel, windows, a, scales, [&](DrawnWindow&& d) {
+        paste(picture, d.picture, places[k].x, places[k].y);
+        std::printf("[%s] at (%d, %d): %s\n", d.window->section.c_str(), places[k].x, places[k].y, counted(d).c_str());
+        ++k;
+    });
     const std::string out = a.output.empty() ? "screen.png" : a.output;
     bench::savePng(picture, out);
-    std::printf("%s: %zu visible window(s) on a %d x %d screen\n", out.c_str(), drawn.size(), a.screenWidth,
+    std::printf("%s: %zu visible window(s) on a %d x %d screen\n", out.c_str(), windows.size(), a.screenWidth,
                 a.screenHeight);
     return 0;
 }
 
 // The modules come from --gauges, else from the panel's own folder when it
-// holds any of them, else from beside the bench.
+// holds any of them, else from beside the bench. Modules from the panel's
+// folder are code that runs in the bench: each such file is named.
 Arguments withModulesOf(const bench::Panel& panel, Arguments a)
 {
-    if (a.options.gaugeDir.empty() && bench::holdsModules(panel)) a.options.gaugeDir = panel.files->folder();
+    if (!a.options.gaugeDir.empty() || !bench::holdsModules(panel)) return a;
+    a.options.gaugeDir = panel.files->folder().empty() ? "." : panel.files->folder();
+    std::set<std::string> named;
+    for (const bench::PanelWindow& w : panel.config.windows)
+        for (const bench::PanelGauge& g : w.gauges)
+            if (named.insert(g.module).second && bench::moduleFileThere(a.options, g.module))
+                std::fprintf(stderr, "gauge-bench: the panel's folder holds %s: loaded, its code runs in the bench\n",
+                             bench::escaped(a.options.gaugeDir + "/" + g.module + bench::moduleSuffix).c_str());
     return a;
 }
 
@@ -464,6 +490,7 @@ int rewrite(const Arguments& a)
         bench::rewritePanel(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), a.edits);
     if (r.error) throw bench::Error(bench::formatMessage(*r.error, panel.file));
     const fs::perms kept = same ? fs::status(panel.file, ec).permissions() : fs::perms::unknown;
+    if (same) bench::releaseInput(panel.file);
     bench::writeFile(a.rewrite, r.bytes);
     if (same && kept != fs::perms::unknown) fs::permissions(a.rewrite, kept, ec);
     for (size_t k = 0; k < r.done.size(); ++k) {
@@ -504,8 +531,8 @@ int panel(const Arguments& given)
     }
     if (windows.empty()) return 0;
     const bool single = chosen.size() == 1;
-    const std::vector<DrawnWindow> drawn =
-        drawWindows(panel, windows, a, std::vector<bench::WindowScale>(windows.size(), {.x = a.scale, .y = a.scale}));
+    const std::vector<bench::WindowScale> scales(windows.size(), {.x = a.scale, .y = a.scale});
+    const std::vector<bench::WindowMeasure> measures = measureWindows(panel, windows, a, scales);
     auto background = [&](const DrawnWindow& d) {
         bench::Image picture(d.picture.width, d.picture.height, a.background);
         if (a.hasBackground) paste(picture, d.picture, 0, 0);
@@ -513,39 +540,44 @@ int panel(const Arguments& given)
     };
     if (single) {
         const std::string out = a.output.empty() ? "panel.png" : a.output;
-        bench::savePng(background(drawn[0]), out);
-        std::printf("%s: %s\n", out.c_str(), counted(drawn[0]).c_str());
+        drawWindows(panel, windows, a, scales, [&](DrawnWindow&& d) {
+            bench::savePng(background(d), out);
+            std::printf("%s: %s\n", out.c_str(), counted(d).c_str());
+        });
         return 0;
     }
     if (!a.output.empty()) {
-        // One sheet: the windows side by side, tops aligned.
+        // One sheet: the windows side by side, tops aligned, within the
+        // bench's picture limits before any window is drawn.
         constexpr int gap = 16;
-        int width = gap, height = 0;
-        for (const DrawnWindow& d : drawn) {
-            width += d.picture.width + gap;
-            height = std::max(height, d.picture.height);
+        int64_t width = gap, height = 0;
+        for (const bench::WindowMeasure& m : measures) {
+            width += m.width + gap;
+            height = std::max<int64_t>(height, m.height);
         }
-        if (width > 16384 || int64_t(width) * (height + 2 * gap) > bench::maxDrawnArea)
-            throw bench::Error(panel.file + ": a sheet of every window would be " + std::to_string(width) +
-                               " pixels wide; draw them one by one with --out");
-        bench::Image sheet(width, height + 2 * gap, a.hasBackground ? a.background : bench::rgba(28, 28, 30));
+        if (width > bench::maxPictureSide || width * (height + 2 * gap) > bench::maxPicturePixels)
+            throw bench::Error(bench::escaped(panel.file) + ": a sheet of every window would be " + std::to_string(width) +
+                               " x " + std::to_string(height + 2 * gap) + " pixels, more than the bench draws in a picture (" +
+                               std::to_string(bench::maxPictureSide) + " a side, " +
+                               std::to_string(bench::maxPicturePixels) + " pixels); draw them one by one with --out");
+        bench::Image sheet(int(width), int(height) + 2 * gap, a.hasBackground ? a.background : bench::rgba(28, 28, 30));
         int x = gap;
-        for (const DrawnWindow& d : drawn) {
+        drawWindows(panel, windows, a, scales, [&](DrawnWindow&& d) {
             paste(sheet, d.picture, x, gap);
             std::printf("[%s] at (%d, %d): %s\n", d.window->section.c_str(), x, gap, counted(d).c_str());
             x += d.picture.width + gap;
-        }
+        });
         bench::savePng(sheet, a.output);
-        std::printf("%s: %zu window(s) on %d x %d\n", a.output.c_str(), drawn.size(), sheet.width, sheet.height);
+        std::printf("%s: %zu window(s) on %d x %d\n", a.output.c_str(), windows.size(), sheet.width, sheet.height);
         return 0;
     }
     const std::string dir = a.outGiven ? a.outDir : "windows";
     makeFolder(dir);
-    for (const DrawnWindow& d : drawn) {
+    drawWindows(panel, windows, a, scales, [&](DrawnWindow&& d) {
         const std::string out = dir + "/" + fileSafe(d.window->section) + ".png";
         bench::savePng(background(d), out);
         std::printf("%s: %s\n", out.c_str(), counted(d).c_str());
-    }
+    });
     return 0;
 }
 
@@ -620,6 +652,11 @@ int exercise(const Arguments& a)
 
 int main(int argc, char** argv)
 {
+#if defined(SIGXFSZ)
+    // A write past the file size limit (ulimit -f) fails as any other write
+    // does, instead of ending the program with its temporary file left.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     try {
         const Arguments a = parse(argc, argv);
         if (a.help || a.positional.empty()) {
@@ -638,10 +675,12 @@ int main(int argc, char** argv)
         if (command == "exercise") return exercise(a);
         throw UsageError("unknown command " + bench::quoted(command) + " (see gauge-bench --help)");
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "gauge-bench: %s\n", e.what());
+        // Names in a message are escaped where it is made; what a library
+        // or the system adds (a module loader's reason) is escaped here.
+        std::fprintf(stderr, "gauge-bench: %s\n", bench::escaped(e.what()).c_str());
         return 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "gauge-bench: %s\n", e.what());
+        std::fprintf(stderr, "gauge-bench: %s\n", bench::escaped(e.what()).c_str());
         return 1;
     }
 }

@@ -27,6 +27,8 @@ uint32_t converted(uint32_t r, uint32_t g, uint32_t b)
 
 } // namespace
 
+// The messages name what is wrong, never a value read from the file: the
+// bytes of a file that is no bitmap do not reach the terminal.
 bool decodeBitmap(std::span<const uint8_t> bytes, Bitmap& out, std::string& error)
 {
     const Reader file{bytes};
@@ -41,7 +43,7 @@ bool decodeBitmap(std::span<const uint8_t> bytes, Bitmap& out, std::string& erro
     const uint32_t headerSize = file.u32(dib);
     const bool core = headerSize == 12;
     if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
-        return fail(error, "unknown bitmap header size " + std::to_string(headerSize));
+        return fail(error, "unknown bitmap header (its size is none of 12, 40, 52, 56, 108, 124)");
     if (!file.has(dib, headerSize)) return fail(error, "bitmap header is cut short");
 
     int64_t width, height;
@@ -62,19 +64,18 @@ bool decodeBitmap(std::span<const uint8_t> bytes, Bitmap& out, std::string& erro
     const bool topDown = height < 0;
     if (topDown) height = -height;
     if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || width * height > maxPixels)
-        return fail(error, "bitmap size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range");
-    if (planes != 1) return fail(error, "bitmap has " + std::to_string(planes) + " planes, not 1");
+        return fail(error, "bitmap size out of range (at most 16384 pixels a side, 67108864 pixels)");
+    if (planes != 1) return fail(error, "bitmap planes other than 1");
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
-        return fail(error, "bitmaps with " + std::to_string(bitsPerPixel) + " bits per pixel are not supported");
-    if (compression != 0) return fail(error, "compressed bitmaps (compression " + std::to_string(compression) + ") are not supported");
+        return fail(error, "bits per pixel not supported (1, 4, 8, 24 or 32 are)");
+    if (compression != 0) return fail(error, "compressed bitmaps are not supported");
 
     // The palette follows the header, 4 bytes an entry (3 in the old core header).
     const uint32_t entryBytes = core ? 3 : 4;
     uint32_t paletteEntries = 0;
     if (bitsPerPixel <= 8) {
         const uint32_t full = 1u << bitsPerPixel;
-        if (coloursUsed > full) return fail(error, "palette of " + std::to_string(coloursUsed) + " entries for " +
-                                                       std::to_string(bitsPerPixel) + " bits per pixel");
+        if (coloursUsed > full) return fail(error, "palette larger than its bits per pixel can name");
         paletteEntries = coloursUsed != 0 ? coloursUsed : full;
     }
     const size_t paletteAt = dib + headerSize;

@@ -81,6 +81,17 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void writeFile(const std::string& path, const std::string& text);
 void savePng(const Image& image, const std::string& path);
 
+// The files a run reads (every file through readFile, and the modules it
+// loads) are noted, and a file written or removed (FileWriter, an earlier
+// run's files) that is one of them, through any path or link, is refused:
+// an output never lands on an input. inputAt gives the input's name as it
+// was read, empty when `path` is none.
+void noteInput(const std::string& path);
+std::string inputAt(const std::string& path);
+void refuseInput(const std::string& path, const std::string& doing);
+// The input may be replaced after all: the run was asked to (--in-place).
+void releaseInput(const std::string& path);
+
 // A file written piece by piece under its temporary name; commit() renames
 // it into place, and a writer dropped before that removes what it wrote.
 class FileWriter {

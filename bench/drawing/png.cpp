@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #if !defined(__wasm__)
 #include <filesystem>
+#endif
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/stat.h>
 #endif
 
 #include "error.h"
@@ -165,10 +169,81 @@ std::vector<uint8_t> encodeAnimatedPng(const std::vector<std::vector<uint8_t>>& 
     return out;
 }
 
+namespace {
+
+// A file as the system knows it, whatever the path: its device and inode
+// where there are such, else its path (compared by std::filesystem).
+struct FileIdentity {
+    std::string path;
+    uint64_t    device = 0, inode = 0;
+    bool        known  = false;
+};
+
+FileIdentity identityOf(const std::string& path)
+{
+    FileIdentity id{.path = path};
+#if defined(__unix__) || defined(__APPLE__)
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) == 0) {
+        id.device = uint64_t(st.st_dev);
+        id.inode  = uint64_t(st.st_ino);
+        id.known  = true;
+    }
+#endif
+    return id;
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    if (a.known || b.known) return a.known && b.known && a.device == b.device && a.inode == b.inode;
+#if defined(__wasm__)
+    return a.path == b.path;
+#else
+    std::error_code ec;
+    return std::filesystem::equivalent(a.path, b.path, ec) && !ec;
+#endif
+}
+
+// The run's inputs (the bench runs on one thread).
+std::vector<FileIdentity> inputs;
+
+} // namespace
+
+void noteInput(const std::string& path)
+{
+    FileIdentity id = identityOf(path);
+    for (const FileIdentity& in : inputs)
+        if (sameFile(in, id)) return;
+    inputs.push_back(std::move(id));
+}
+
+std::string inputAt(const std::string& path)
+{
+    const FileIdentity id = identityOf(path);
+    for (const FileIdentity& in : inputs)
+        if (sameFile(in, id)) return in.path;
+    return {};
+}
+
+void releaseInput(const std::string& path)
+{
+    const FileIdentity id = identityOf(path);
+    std::erase_if(inputs, [&](const FileIdentity& in) { return sameFile(in, id); });
+}
+
+void refuseInput(const std::string& path, const std::string& doing)
+{
+    const std::string input = inputAt(path);
+    if (!input.empty())
+        throw Error("cannot " + doing + " " + escaped(path) + ": " +
+                    (input == path ? std::string("the run reads it") : "it is " + escaped(input) + ", which the run reads"));
+}
+
 std::vector<uint8_t> readFile(const std::string& path)
 {
+    noteInput(path);
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw Error("cannot open " + path);
+    if (!f) throw Error("cannot open " + escaped(path));
     // Read to the limit and one byte past it, whatever the file is: a
     // device or a pipe tells no size beforehand.
     std::vector<uint8_t> bytes;
@@ -177,9 +252,9 @@ std::vector<uint8_t> readFile(const std::string& path)
         bytes.insert(bytes.end(), buffer, buffer + n);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (failed) throw Error("cannot read " + path);
+    if (failed) throw Error("cannot read " + escaped(path));
     if (bytes.size() > maxFileBytes)
-        throw Error(path + " is larger than " + std::to_string(maxFileBytes >> 20) + " MiB, the most the bench reads");
+        throw Error(escaped(path) + " is larger than " + std::to_string(maxFileBytes >> 20) + " MiB, the most the bench reads");
     return bytes;
 }
 
@@ -193,7 +268,7 @@ bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0
 bool renameFile(const std::string& from, const std::string& to, std::string& why)
 {
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-    why = "cannot rename " + from;
+    why = "cannot rename " + escaped(from);
     return false;
 }
 } // namespace
@@ -217,8 +292,18 @@ bool renameFile(const std::string& from, const std::string& to, std::string& why
 FileWriter::FileWriter(const std::string& path) : path_(path), partial_(path + ".partial")
 {
     if (path.empty()) throw Error("cannot write a file of no name");
+    refuseInput(path, "write");
+    // A temporary file left by a run cut short, or a link planted under its
+    // name, is removed and the file made afresh: the bytes never go through a
+    // link to somewhere else. Where the C library can ("x"), the file is only
+    // ever created, so one put back in between is refused, not written into.
+    removeFile(partial_);
+#if defined(_WIN32)
     file_ = std::fopen(partial_.c_str(), "wb");
-    if (!file_) throw Error("cannot create " + path);
+#else
+    file_ = std::fopen(partial_.c_str(), "wbx");
+#endif
+    if (!file_) throw Error("cannot create " + escaped(path));
 }
 
 FileWriter::~FileWriter()
@@ -230,24 +315,24 @@ FileWriter::~FileWriter()
 
 void FileWriter::write(const std::vector<uint8_t>& bytes)
 {
-    if (!file_) throw Error("cannot write " + path_ + ": already closed");
+    if (!file_) throw Error("cannot write " + escaped(path_) + ": already closed");
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        throw Error("cannot write " + path_);
+        throw Error("cannot write " + escaped(path_));
 }
 
 void FileWriter::commit()
 {
-    if (!file_) throw Error("cannot write " + path_ + ": already closed");
+    if (!file_) throw Error("cannot write " + escaped(path_) + ": already closed");
     std::FILE* f = file_;
     file_ = nullptr;
     if (std::fclose(f) != 0) {
         removeFile(partial_);
-        throw Error("cannot write " + path_);
+        throw Error("cannot write " + escaped(path_));
     }
     std::string why;
     if (!renameFile(partial_, path_, why)) {
         removeFile(partial_);
-        throw Error("cannot write " + path_ + ": " + why);
+        throw Error("cannot write " + escaped(path_) + ": " + why);
     }
 }
 

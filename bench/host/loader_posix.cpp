@@ -23,6 +23,7 @@ public:
             const char* why = dlerror();
             throw Error("cannot load " + path + ": " + (why ? why : "unknown reason"));
         }
+        noteInput(path);
     }
     ~SharedLibrary() override { dlclose(handle_); }
 

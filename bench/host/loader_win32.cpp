@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "error.h"
+#include "image.h"
 #include "module_file.h"
 
 namespace win32 {
@@ -43,6 +44,7 @@ public:
     {
         handle_ = LoadLibraryA(path.c_str());
         if (!handle_) throw Error("cannot load " + path + ": Windows error " + std::to_string(GetLastError()));
+        noteInput(path);
     }
     ~Library() override { FreeLibrary(handle_); }
 

@@ -12,30 +12,50 @@
 #include "words.h"
 
 namespace bench {
+
+struct BackgroundStore {
+    std::map<std::string, std::shared_ptr<const Bitmap>> decoded; // by the file found
+    int64_t pixels = 0;                                            // in all
+};
+
 namespace {
 
 constexpr int maxSide = 16384;
 
 std::string where(const Panel& panel, int line) { return formatMessage({line, ""}, panel.file); }
 
-// The background bitmap the window shows on a screen of that width; false
-// when it names none or the file is not there (with a warning).
-bool loadBackground(const Panel& panel, const PanelWindow& window, int screenWidth, Bitmap& bitmap,
-                    std::vector<std::string>* warnings)
+// The background bitmap the window shows on a screen of that width, decoded
+// once for the panel; null when it names none or the file is not there or
+// lies outside the panel's folder (with a warning).
+std::shared_ptr<const Bitmap> loadBackground(const Panel& panel, const PanelWindow& window, int screenWidth,
+                                             std::vector<std::string>* warnings)
 {
     const PanelBackground* chosen = chooseBackground(window, screenWidth);
-    if (!chosen) return false;
+    if (!chosen) return nullptr;
     const std::string path = panel.files->find(chosen->file);
     if (path.empty()) {
         if (warnings)
             warnings->push_back(where(panel, chosen->line) + "the background " + bench::quoted(chosen->file) +
-                                " is not beside the panel file: drawn without it");
-        return false;
+                                (panel.files->leadsOut(chosen->file) ? " lies outside the panel's folder"
+                                                                     : " is not beside the panel file") +
+                                ": drawn without it");
+        return nullptr;
     }
+    if (panel.backgrounds)
+        if (const auto it = panel.backgrounds->decoded.find(path); it != panel.backgrounds->decoded.end())
+            return it->second;
     const std::vector<uint8_t> bytes = panel.files->read(path);
+    Bitmap bitmap;
     std::string why;
-    if (!decodeBitmap(bytes, bitmap, why)) throw Error(where(panel, chosen->line) + path + ": " + why);
-    return true;
+    if (!decodeBitmap(bytes, bitmap, why)) throw Error(where(panel, chosen->line) + escaped(path) + ": " + why);
+    auto decoded = std::make_shared<const Bitmap>(std::move(bitmap));
+    if (!panel.backgrounds) return decoded;
+    BackgroundStore& store = *panel.backgrounds;
+    store.pixels += int64_t(decoded->width) * decoded->height;
+    if (store.pixels > maxBackgroundPixels)
+        throw Error(where(panel, chosen->line) + "the backgrounds would be more than " +
+                    std::to_string(maxBackgroundPixels) + " pixels decoded in all, a limit of the bench");
+    return store.decoded[path] = decoded;
 }
 
 struct GaugeSize {
@@ -149,16 +169,13 @@ void drawBox(Image& picture, const GaugeBox& box, const GlyphSet* glyphs)
 
 } // namespace
 
+std::shared_ptr<BackgroundStore> backgroundStore() { return std::make_shared<BackgroundStore>(); }
+
 bool holdsModules(const Panel& panel)
 {
-#if defined(_WIN32)
-    const char* suffix = ".gau";
-#else
-    const char* suffix = ".so";
-#endif
     for (const PanelWindow& w : panel.config.windows)
         for (const PanelGauge& g : w.gauges)
-            if (!panel.files->find(g.module + suffix).empty()) return true;
+            if (!panel.files->find(g.module + moduleSuffix).empty()) return true;
     return false;
 }
 
@@ -167,15 +184,14 @@ void windowUnits(const Options& options, const Panel& panel, const PanelWindow& 
 {
     width = height = 0;
     if (window.noArea) return;
-    Bitmap background;
-    const bool hasBitmap = loadBackground(panel, window, screenWidth, background, nullptr);
+    const std::shared_ptr<const Bitmap> background = loadBackground(panel, window, screenWidth, nullptr);
     width = window.width;
     height = window.height;
-    if (width > 0 && height == 0 && hasBitmap)
-        height = std::max(1, int(std::lround(double(width) * background.height / background.width)));
-    if (width == 0 && hasBitmap) {
-        width = background.width;
-        height = background.height;
+    if (width > 0 && height == 0 && background)
+        height = std::max(1, int(std::lround(double(width) * background->height / background->width)));
+    if (width == 0 && background) {
+        width = background->width;
+        height = background->height;
     }
     if (width > 0 && height > 0) return;
     int right = 1, bottom = 1;
@@ -231,47 +247,73 @@ std::vector<ScreenWindow> placeOnScreen(const Options& options, const Panel& pan
     return shown;
 }
 
+namespace {
+
+// measureWindow, with the gauges' sizes it found.
+WindowMeasure measure(const Options& options, const Panel& panel, const PanelWindow& window, const WindowScale& scale,
+                      std::vector<GaugeSize>& sizes)
+{
+    WindowMeasure m;
+    if (window.noArea) return m;
+    windowUnits(options, panel, window, scale.screenWidth, m.unitsWidth, m.unitsHeight);
+    m.scaleX = scale.x;
+    m.scaleY = scale.y;
+    if (window.virtualCockpit && window.pixelWidth > 0) {
+        m.scaleX *= double(window.pixelWidth) / m.unitsWidth;
+        m.scaleY *= double(window.pixelHeight) / m.unitsHeight;
+    }
+    const double pixelsWide = scale.width > 0 ? scale.width : m.unitsWidth * m.scaleX;
+    const double pixelsHigh = scale.height > 0 ? scale.height : m.unitsHeight * m.scaleY;
+    const std::string name = where(panel, window.line) + bench::quoted("[" + window.section + "]");
+    if (!(pixelsWide < maxSide + 0.5 && pixelsHigh < maxSide + 0.5))
+        throw Error(name + " would be " + std::to_string(std::lround(pixelsWide)) + " x " +
+                    std::to_string(std::lround(pixelsHigh)) +
+                    " pixels: a window is at most 16384 pixels a side, a limit of the bench");
+    m.width = std::max(1, int(std::lround(pixelsWide)));
+    m.height = std::max(1, int(std::lround(pixelsHigh)));
+    checkPictureSize(m.width, m.height, name + ": a window");
+
+    sizes = gaugeSizes(options, panel, window);
+    m.area = int64_t(m.width) * m.height;
+    for (const GaugeSize& s : sizes)
+        if (s.area)
+            m.area += int64_t(std::max(1, toPixels(s.width, m.scaleX))) * std::max(1, toPixels(s.height, m.scaleY));
+    if (m.area > maxDrawnArea)
+        throw Error(name + " would draw " + std::to_string(m.area) + " pixels at this scale, more than the bench's limit of " +
+                    std::to_string(maxDrawnArea));
+    return m;
+}
+
+} // namespace
+
+WindowMeasure measureWindow(const Options& options, const Panel& panel, const PanelWindow& window,
+                            const WindowScale& scale)
+{
+    std::vector<GaugeSize> sizes;
+    return measure(options, panel, window, scale, sizes);
+}
+
 WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& panel, const PanelWindow& window,
                           const WindowScale& scale)
 {
     WindowLayout layout{.window = &window};
     if (window.noArea) return layout;
-    int unitsWidth = 0, unitsHeight = 0;
-    windowUnits(options, panel, window, scale.screenWidth, unitsWidth, unitsHeight);
-    layout.scaleX = scale.x;
-    layout.scaleY = scale.y;
-    if (window.virtualCockpit && window.pixelWidth > 0) {
-        layout.scaleX *= double(window.pixelWidth) / unitsWidth;
-        layout.scaleY *= double(window.pixelHeight) / unitsHeight;
-    }
-    const double pixelsWide = scale.width > 0 ? scale.width : unitsWidth * layout.scaleX;
-    const double pixelsHigh = scale.height > 0 ? scale.height : unitsHeight * layout.scaleY;
-    if (!(pixelsWide < maxSide + 0.5 && pixelsHigh < maxSide + 0.5))
-        throw Error(where(panel, window.line) + bench::quoted("[" + window.section + "]") + " would be " +
-                    std::to_string(std::lround(pixelsWide)) + " x " + std::to_string(std::lround(pixelsHigh)) +
-                    " pixels: a window is at most 16384 pixels a side, a limit of the bench");
-    layout.width = std::max(1, int(std::lround(pixelsWide)));
-    layout.height = std::max(1, int(std::lround(pixelsHigh)));
-
-    const std::vector<GaugeSize> sizes = gaugeSizes(options, panel, window);
-    layout.area = int64_t(layout.width) * layout.height;
-    for (const GaugeSize& s : sizes)
-        if (s.area)
-            layout.area +=
-            int64_t(std::max(1, toPixels(s.width, layout.scaleX))) * std::max(1, toPixels(s.height, layout.scaleY));
-    if (layout.area > maxDrawnArea)
-        throw Error(where(panel, window.line) + bench::quoted("[" + window.section + "]") + " would draw " +
-                    std::to_string(layout.area) + " pixels at this scale, more than the bench's limit of " +
-                    std::to_string(maxDrawnArea));
+    std::vector<GaugeSize> sizes;
+    const WindowMeasure m = measure(options, panel, window, scale, sizes);
+    layout.scaleX = m.scaleX;
+    layout.scaleY = m.scaleY;
+    layout.width = m.width;
+    layout.height = m.height;
+    layout.area = m.area;
 
     layout.backdrop = Image(layout.width, layout.height, window.hasBackground ? window.background : clearPixel);
-    Bitmap background;
-    if (loadBackground(panel, window, scale.screenWidth, background, &layout.warnings)) {
+    if (const std::shared_ptr<const Bitmap> background =
+            loadBackground(panel, window, scale.screenWidth, &layout.warnings)) {
         layout.plainBackdrop = false;
         for (int y = 0; y < layout.height; ++y) {
-            const int from = int(int64_t(y) * background.height / layout.height);
+            const int from = int(int64_t(y) * background->height / layout.height);
             for (int x = 0; x < layout.width; ++x) {
-                const uint32_t p = background.at(int(int64_t(x) * background.width / layout.width), from);
+                const uint32_t p = background->at(int(int64_t(x) * background->width / layout.width), from);
                 if (p != clearPixel) layout.backdrop.at(x, y) = p;
             }
         }

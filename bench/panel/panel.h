@@ -28,13 +28,22 @@
 namespace bench {
 
 // Most pixels one command draws: every window picture and every gauge, at
-// the scale asked for.
+// the scale asked for. Each window's picture is at most maxPicturePixels.
 constexpr int64_t maxDrawnArea = int64_t(1) << 28;
+
+// Most background pixels a panel decodes and keeps, every bitmap counted
+// once however many windows show it.
+constexpr int64_t maxBackgroundPixels = int64_t(1) << 27;
+
+// The panel's backgrounds as decoded, each once; a fresh, empty store.
+struct BackgroundStore;
+std::shared_ptr<BackgroundStore> backgroundStore();
 
 struct Panel {
     std::string file;                         // the panel.cfg read, as its files name it
     PanelConfig config;
     std::shared_ptr<const PanelFiles> files;  // its folder's: the backgrounds, the modules
+    std::shared_ptr<BackgroundStore> backgrounds = {}; // openPanel's; none: decoded at every use
 };
 
 #if !defined(__wasm__)
@@ -47,8 +56,16 @@ Panel openPanel(const std::string& path);
 #endif
 
 // Whether the panel's folder holds a module file of a gauge it names (the
-// simulator takes an aircraft's own modules from there).
+// simulator takes an aircraft's own modules from there). Loading one runs
+// its code.
 bool holdsModules(const Panel& panel);
+
+// A module file's name is the module's with this suffix.
+#if defined(_WIN32)
+inline constexpr const char* moduleSuffix = ".gau";
+#else
+inline constexpr const char* moduleSuffix = ".so";
+#endif
 
 // What stands where a gauge the bench cannot load would be, in the window
 // picture's pixels.
@@ -89,6 +106,20 @@ struct WindowScale {
 // refused naming the file, as is a damaged background bitmap. Throws Error.
 WindowLayout layOutWindow(Bench& bench, const Options& options, const Panel& panel, const PanelWindow& window,
                           const WindowScale& scale);
+
+// The window's picture before anything is drawn or any gauge installed: its
+// size in pixels and the pixels it will draw with its gauges. Throws Error
+// naming the window when the picture passes the bench's limits (16384
+// pixels a side, maxPicturePixels, maxDrawnArea); layOutWindow measures so
+// first.
+struct WindowMeasure {
+    int unitsWidth = 0, unitsHeight = 0; // the window's size in units
+    double scaleX = 1, scaleY = 1;       // pixels per unit
+    int width = 0, height = 0;           // the picture; 0 for a window with no area
+    int64_t area = 0;                    // pixels it will draw, gauges included
+};
+WindowMeasure measureWindow(const Options& options, const Panel& panel, const PanelWindow& window,
+                            const WindowScale& scale);
 
 // The window as it stands after the bench's last update: the backdrop, the
 // gauges, the boxes. The second form draws into a picture of the caller's,

@@ -58,6 +58,11 @@ IniRead readIni(std::string_view text)
         if (raw.empty()) continue;
         if (raw[0] == '[') {
             if (const size_t close = raw.rfind(']'); close != std::string_view::npos && close > 0) {
+                if (sections.size() > size_t(maxIniSections)) {
+                    read.error = PanelMessage{number, "more than " + std::to_string(maxIniSections) +
+                                                          " sections, a limit of the bench"};
+                    return read;
+                }
                 sections.push_back({.name = std::string(trimBlanks(raw.substr(1, close - 1))), .line = number});
                 continue;
             }
@@ -217,7 +222,12 @@ public:
         return true;
     }
 
-    void warn(int line, std::string text) { read_.config.warnings.push_back({line, std::move(text)}); }
+    void warn(int line, std::string text)
+    {
+        PanelConfig& c = read_.config;
+        if (c.warnings.size() < size_t(maxPanelWarnings)) c.warnings.push_back({line, std::move(text)});
+        else ++c.warningsNotKept;
+    }
 
     bool fail(int line, std::string text)
     {
@@ -427,7 +437,7 @@ PanelRead readPanelConfig(std::string_view text)
 
 std::string formatMessage(const PanelMessage& message, const std::string& fileName)
 {
-    std::string text = fileName;
+    std::string text = escaped(fileName);
     if (message.line > 0) text.append(":").append(std::to_string(message.line));
     return text.append(": ").append(message.text);
 }
@@ -473,9 +483,9 @@ PanelConfig parsePanelConfig(std::string_view text, const std::string& fileName)
 
 const PanelWindow& choosePanelWindow(const PanelConfig& config, std::string_view which, const std::string& fileName)
 {
-    if (config.windows.empty()) throw Error(fileName + ": no window to draw");
+    if (config.windows.empty()) throw Error(escaped(fileName) + ": no window to draw");
     const PanelWindow* w = findPanelWindow(config, which);
-    if (!w) throw Error(fileName + ": no window " + quoted(which));
+    if (!w) throw Error(escaped(fileName) + ": no window " + quoted(which));
     return *w;
 }
 

@@ -83,8 +83,10 @@ struct IniFile {
 
 // Bounds on what one file may hold, far above any real panel.
 constexpr int maxIniEntries = 100000;
+constexpr int maxIniSections = 10000;  // section lines, repeats included
 constexpr int maxPanelWindows = 256;
 constexpr int maxPanelGauges = 4096;
+constexpr int maxPanelWarnings = 100;  // kept; the rest are counted
 
 struct PanelMessage {
     int line = 0; // 0: the file as a whole
@@ -93,7 +95,7 @@ struct PanelMessage {
 
 struct IniRead {
     IniFile file;
-    std::optional<PanelMessage> error; // more entries than maxIniEntries
+    std::optional<PanelMessage> error; // more entries than maxIniEntries, or sections than maxIniSections
 };
 IniRead readIni(std::string_view text);
 
@@ -159,7 +161,8 @@ struct PanelWindow {
 
 struct PanelConfig {
     std::vector<PanelWindow> windows = {}; // in file order
-    std::vector<PanelMessage> warnings = {};
+    std::vector<PanelMessage> warnings = {}; // the first maxPanelWarnings
+    int warningsNotKept = 0;                 // and how many more there were
 };
 
 struct PanelRead {

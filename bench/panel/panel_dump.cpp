@@ -83,7 +83,9 @@ std::string dumpPanel(const Panel& panel, const Options& options, int screenWidt
         const PanelBackground* b = chooseBackground(w, screenWidth);
         out += "  background " +
                (b ? exact(b->file) + " line " + std::to_string(b->line) +
-                        (panel.files->find(b->file).empty() ? ", not beside the panel file" : ", found")
+                        (!panel.files->find(b->file).empty() ? ", found"
+                         : panel.files->leadsOut(b->file)    ? ", outside the panel's folder"
+                                                             : ", not beside the panel file")
                   : std::string("-")) +
                "\n";
         for (const PanelGauge& g : w.gauges) {

@@ -1,5 +1,7 @@
 #include "panel_files.h"
 
+#include <algorithm>
+
 #include "error.h"
 #include "words.h"
 
@@ -25,11 +27,30 @@ bool sameParts(const std::vector<std::string_view>& a, const std::vector<std::st
 
 } // namespace
 
+std::string nameInside(std::string_view name)
+{
+    if (name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':')) return {};
+    std::vector<std::string_view> parts;
+    for (size_t at = 0; at <= name.size();) {
+        const size_t end = std::min(name.find_first_of("/\\", at), name.size());
+        const std::string_view part = name.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part != "..") parts.push_back(part);
+        else if (parts.empty()) return {};
+        else parts.pop_back();
+    }
+    std::string inside;
+    for (const std::string_view part : parts) inside.append(inside.empty() ? "" : "/").append(part);
+    return inside;
+}
+
 void GivenFiles::add(std::string name, std::vector<uint8_t> bytes) { files_[std::move(name)] = std::move(bytes); }
 
 std::string GivenFiles::find(std::string_view name) const
 {
-    const std::vector<std::string_view> wanted = partsOf(name);
+    const std::string inside = nameInside(name);
+    const std::vector<std::string_view> wanted = partsOf(inside);
     if (wanted.empty()) return {};
     for (const auto& [given, bytes] : files_)
         if (sameParts(partsOf(given), wanted)) return given;

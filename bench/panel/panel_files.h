@@ -14,12 +14,22 @@
 
 namespace bench {
 
+// A name as it stands inside the panel's folder, '/' between its parts, "."
+// parts dropped and ".." parts taking back the one before; empty when it
+// leads out of the folder (an absolute name, from a root or a drive, or a
+// ".." above the folder) or names nothing.
+std::string nameInside(std::string_view name);
+
 class PanelFiles {
 public:
     virtual ~PanelFiles() = default;
     // The file by a name relative to the panel's folder, as found: the name to
-    // read it by (and to name it by in messages); empty when there is none.
+    // read it by (and to name it by in messages); empty when there is none or
+    // the name leads out of the folder. Nothing outside the folder is found.
     virtual std::string find(std::string_view name) const = 0;
+    // Whether find() gives nothing for the name because it leads out of the
+    // folder: the name itself (nameInside), or a link on its way.
+    virtual bool leadsOut(std::string_view name) const { return nameInside(name).empty() && !name.empty(); }
     // The bytes of a file find() gave. Throws Error when it cannot be read.
     virtual std::vector<uint8_t> read(const std::string& found) const = 0;
     // Where the files are, as messages and module loading name it (the

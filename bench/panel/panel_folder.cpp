@@ -1,6 +1,7 @@
 // The panel's files from a folder on disk, through std::filesystem (which
 // the page's wasm32 libc++ lacks): the folder's files, a panel opened by
 // its path, and whether the bench's gauge folder holds a module file.
+#include <algorithm>
 #include <filesystem>
 
 #include "error.h"
@@ -21,9 +22,30 @@ public:
 
     std::string find(std::string_view name) const override
     {
-        fs::path path = folder_.empty() ? fs::path(".") : fs::path(folder_);
-        for (std::string_view part : splitAt(name, name.find('\\') != std::string_view::npos ? '\\' : '/')) {
-            if (part.empty() || part == ".") continue;
+        bool outside = false;
+        const std::string found = lookUp(name, outside);
+        return outside ? std::string() : found;
+    }
+    bool leadsOut(std::string_view name) const override
+    {
+        bool outside = false;
+        lookUp(name, outside);
+        return outside;
+    }
+    std::vector<uint8_t> read(const std::string& found) const override { return readFile(found); }
+    std::string folder() const override { return folder_; }
+
+private:
+    // The file the name leads to inside the folder, found by its parts in
+    // any case; `outside` when the name or a link on its way leads out.
+    std::string lookUp(std::string_view name, bool& outside) const
+    {
+        const std::string inside = nameInside(name);
+        outside = inside.empty() && !name.empty();
+        if (inside.empty()) return {};
+        const fs::path top = folder_.empty() ? fs::path(".") : fs::path(folder_);
+        fs::path path = top;
+        for (std::string_view part : splitAt(inside, '/')) {
             // The name as the folder holds it (a file system that ignores case
             // would find it under any), the exact one first.
             std::error_code ec;
@@ -40,13 +62,13 @@ public:
             if (found.empty()) return {};
             path = found;
         }
-        std::error_code ec;
-        return fs::is_regular_file(path, ec) ? path.string() : std::string();
+        std::error_code ec, topEc;
+        if (!fs::is_regular_file(path, ec)) return {};
+        const fs::path real = fs::canonical(path, ec), realTop = fs::canonical(top, topEc);
+        outside = ec || topEc || std::mismatch(realTop.begin(), realTop.end(), real.begin(), real.end()).first != realTop.end();
+        return path.string();
     }
-    std::vector<uint8_t> read(const std::string& found) const override { return readFile(found); }
-    std::string folder() const override { return folder_; }
 
-private:
     std::string folder_;
 };
 
@@ -61,7 +83,7 @@ Panel openPanel(const std::string& path)
     if (fs::is_directory(path, ec)) {
         panel.files = folderFiles(path);
         panel.file = panel.files->find("panel.cfg");
-        if (panel.file.empty()) throw Error(path + ": no panel.cfg in this folder");
+        if (panel.file.empty()) throw Error(escaped(path) + ": no panel.cfg in this folder");
     } else {
         panel.file = path;
         panel.files = folderFiles(fs::path(path).parent_path().string());
@@ -70,6 +92,7 @@ Panel openPanel(const std::string& path)
     PanelRead read = readPanelConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (read.error) throw Error(formatMessage(*read.error, panel.file));
     panel.config = std::move(read.config);
+    panel.backgrounds = backgroundStore();
     return panel;
 }
 

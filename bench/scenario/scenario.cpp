@@ -22,7 +22,7 @@ constexpr int maxCoordinate = 1 << 20;
 
 [[noreturn]] void fail(const std::string& file, int line, const std::string& what)
 {
-    throw Error(file + ":" + std::to_string(line) + ": " + what);
+    throw Error(escaped(file) + ":" + std::to_string(line) + ": " + what);
 }
 
 struct LineReader {
@@ -97,13 +97,18 @@ void clearEarlierRun(const std::string& dir)
     // libc++ has no std::filesystem to read a folder with.
     throw Error("cannot write a run's files into " + dir + " here: frames stay in memory");
 #else
+    // None goes when one of them is a file this run reads.
     std::error_code ec;
+    std::vector<std::filesystem::path> earlier;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec) || !writtenByARun(it->path().filename().string())) continue;
-        if (!std::filesystem::remove(it->path(), ec) || ec)
-            throw Error("cannot remove " + it->path().string() + " of an earlier run: " + ec.message());
+        refuseInput(it->path().string(), "remove");
+        earlier.push_back(it->path());
     }
     if (ec) throw Error("cannot read the folder " + dir + ": " + ec.message());
+    for (const std::filesystem::path& path : earlier)
+        if (!std::filesystem::remove(path, ec) || ec)
+            throw Error("cannot remove " + path.string() + " of an earlier run: " + ec.message());
 #endif
 }
 

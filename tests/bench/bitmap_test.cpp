@@ -84,15 +84,15 @@ TEST(Bitmap, RefusesWhatItCannotRead)
     } cases[] = {
         {{}, "cut short", "nothing"},
         {{'B', 'M', 1}, "cut short", "a file header cut short"},
-        {with(0, {41}), "header size 41", "an unknown header"},
+        {with(0, {41}), "unknown bitmap header (its size is none of 12, 40, 52, 56, 108, 124)", "an unknown header"},
         {with(4, {0, 0, 0, 0}), "out of range", "width 0"},
         {with(4, {0, 0, 1, 0}), "out of range", "width 65536"},
         {with(8, {0, 0, 0, 0x80}), "out of range", "the smallest height, whose negation overflows"},
-        {with(12, {2}), "planes", "two planes"},
-        {with(14, {16}), "16 bits per pixel", "unsupported depth"},
+        {with(12, {2}), "bitmap planes other than 1", "two planes"},
+        {with(14, {16}), "bits per pixel not supported (1, 4, 8, 24 or 32 are)", "unsupported depth"},
         {with(16, {1}), "compressed", "run-length compressed"},
         {with(32, {0, 1}), "palette is cut short", "more palette entries than the bitmap holds"},
-        {with(32, {1, 1}), "palette of 257", "more palette entries than 8 bits can name"},
+        {with(32, {1, 1}), "palette larger than its bits per pixel can name", "more palette entries than 8 bits can name"},
         {with(18, {0xFF, 0xFF, 0xFF, 0x7F}), "compressed", "a compression number near the 32-bit limit"},
     };
     for (const Case& c : cases) {
@@ -102,6 +102,21 @@ TEST(Bitmap, RefusesWhatItCannotRead)
         EXPECT_FALSE(bench::decodeBitmap(c.bytes, b, error));
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+}
+
+// A file that is no bitmap is refused without its bytes in the message, as
+// numbers or otherwise: a text's first four bytes ("root") read as a header
+// size are 1953460082.
+TEST(Bitmap, RefusesWithoutEchoingTheFile)
+{
+    const std::string text = "root:x:0:0:root:/root:/bin/bash\n";
+    bench::Bitmap b;
+    std::string error;
+    EXPECT_FALSE(bench::decodeBitmap(std::vector<uint8_t>(text.begin(), text.end()), b, error));
+    EXPECT_EQ(error, "unknown bitmap header (its size is none of 12, 40, 52, 56, 108, 124)");
+    for (const int64_t value : {int64_t(1953460082), int64_t(0x746F6F72), int64_t(1919905652)})
+        EXPECT_EQ(error.find(std::to_string(value)), std::string::npos);
+    EXPECT_EQ(error.find("root"), std::string::npos);
 }
 
 TEST(Bitmap, EveryPrefixOfAValidFileIsRefusedOrReadWithoutOverrun)

@@ -134,7 +134,12 @@ TEST(Install, RefusesWhatItCannotShowWithAMessageNamingTheModuleAndTheProblem)
 TEST(Install, RefusesUnknownVariableNamesAndModuleNamesThatWouldLeaveTheGaugeFolder)
 {
     bench::Bench bench;
-    EXPECT_THROW(bench.set("altimeter", 1), bench::Error);
+    try {
+        bench.set("altimeter", 1);
+        ADD_FAILURE() << "an unknown variable name was taken";
+    } catch (const bench::Error& e) {
+        EXPECT_STREQ(e.what(), "unknown variable \"altimeter\" (a token number or a name gauge-bench variables lists)");
+    }
     EXPECT_THROW(bench.add("../Fixture", "lamp"), bench::Error);
     bench.set("altimeter_setting", 30);
     EXPECT_EQ(bench.get(76), 30);

@@ -3,6 +3,7 @@
 // values naming the line, and the bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -384,9 +385,9 @@ TEST(PanelConfig, BoundsTheWindowsGaugesAndLines)
         for (int k = 0; k < n; ++k) t += "gauge" + std::to_string(k) + "=A!b, 0, 0\n";
         return t;
     };
-    auto lines = [](int n) {
+    auto lines = [](int n, const std::string& line = "x\n") {
         std::string t;
-        for (int k = 0; k < n; ++k) t += "x\n";
+        for (int k = 0; k < n; ++k) t += line;
         return t;
     };
     struct Case {
@@ -399,6 +400,10 @@ TEST(PanelConfig, BoundsTheWindowsGaugesAndLines)
         {gauges(bench::maxPanelGauges), nullptr, "as many gauges as allowed"},
         {gauges(bench::maxPanelGauges + 1), "more than 4096 gauges in the panel, a limit of the bench", "one gauge too many"},
         {lines(bench::maxIniEntries + 1), "more than 100000 lines of entries, a limit of the bench", "a line too many"},
+        {lines(bench::maxIniSections - 1, "[Other]\n"), nullptr, "as many sections as allowed"},
+        {lines(bench::maxIniSections, "[Window00]\n"), nullptr, "as many sections as allowed, all the same"},
+        {lines(bench::maxIniSections + 1, "[Window00]\n"), "more than 10000 sections, a limit of the bench",
+         "one section too many"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -410,6 +415,23 @@ TEST(PanelConfig, BoundsTheWindowsGaugesAndLines)
         ASSERT_TRUE(read.error);
         EXPECT_EQ(read.error->text, c.expected);
         EXPECT_GT(read.error->line, 1);
+    }
+}
+
+// Warnings are kept up to their bound and the rest counted, however many
+// lines give them.
+TEST(PanelConfig, KeepsTheFirstWarningsAndCountsTheRest)
+{
+    for (const int repeats : {1, bench::maxPanelWarnings, bench::maxPanelWarnings + 1, bench::maxIniSections - 1}) {
+        SCOPED_TRACE(repeats);
+        std::string text = "[Window00]\nsize_mm=10,10\n";
+        for (int k = 0; k < repeats; ++k) text += "[Window00]\n";
+        const bench::PanelRead read = bench::readPanelConfig(text);
+        ASSERT_FALSE(read.error);
+        ASSERT_EQ(read.config.warnings.size(), size_t(std::min(repeats, bench::maxPanelWarnings)));
+        EXPECT_EQ(read.config.warningsNotKept, std::max(0, repeats - bench::maxPanelWarnings));
+        EXPECT_EQ(read.config.warnings.back().line, std::min(repeats, bench::maxPanelWarnings) + 2);
+        EXPECT_EQ(read.config.warnings.back().text, "section \"[Window00]\" again: the one on line 1 counts");
     }
 }
 

@@ -308,4 +308,122 @@ TEST(AircraftPanel, BoundsTheDrawnArea)
     }
 }
 
+// A 1-bit BMP file of that size, its rows all 0xAA: white from the left edge on, every other pixel black.
+void writeTwoColourBmp(const std::filesystem::path& file, int width, int height)
+{
+    const uint32_t stride = uint32_t(width + 31) / 32 * 4, pixels = stride * uint32_t(height), offset = 14 + 40 + 8;
+    std::string b = "BM";
+    auto put = [&](uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k) b += char(v >> (8 * k) & 0xFF);
+    };
+    put(offset + pixels, 4), put(0, 4), put(offset, 4);
+    put(40, 4), put(uint32_t(width), 4), put(uint32_t(height), 4), put(1, 2), put(1, 2), put(0, 4), put(pixels, 4);
+    put(2835, 4), put(2835, 4), put(2, 4), put(0, 4);
+    put(0, 4), put(0x00FFFFFF, 4);
+    std::ofstream(file, std::ios::binary) << b << std::string(pixels, '\xAA');
+}
+
+// A background shown by many windows is decoded once and counted once
+// against the bound on what the panel decodes; distinct ones past the bound
+// are refused before they are kept.
+TEST(AircraftPanel, DecodesEachBackgroundOnceWithinItsBound)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "shared-background";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) writeTwoColourBmp(dir / name, 8192, 8192); // 2^26 pixels each
+    std::string shared, distinct;
+    for (int k = 0; k < 64; ++k) shared += "[Window" + std::to_string(k) + "]\nsize_mm=1,1\nfile=a.bmp\n";
+    for (const char* name : {"a", "b", "c"})
+        distinct += "[Window0" + std::to_string(name[0] - 'a') + "]\nsize_mm=1,1\nfile=" + name + ".bmp\n";
+    for (const auto& [text, refusedAt] : {std::pair{shared, -1}, std::pair{distinct, 2}}) {
+        std::ofstream(dir / "panel.cfg", std::ios::binary) << text;
+        const bench::Panel panel = bench::openPanel(dir.string());
+        int laidOut = 0;
+        try {
+            for (const bench::PanelWindow& w : panel.config.windows) {
+                bench::Bench bench(options);
+                const bench::WindowLayout layout = bench::layOutWindow(bench, options, panel, w, {});
+                EXPECT_EQ(layout.backdrop.at(0, 0), bench::rgba(0xFF, 0xFF, 0xFF));
+                ++laidOut;
+            }
+            EXPECT_EQ(refusedAt, -1);
+        } catch (const bench::Error& e) {
+            EXPECT_EQ(laidOut, refusedAt);
+            EXPECT_NE(std::string(e.what()).find("panel.cfg:9: the backgrounds would be more than 134217728 pixels decoded "
+                                                 "in all, a limit of the bench"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+// Backgrounds are looked up inside the panel's folder and its subfolders,
+// in any case and with either slash; a name or a link leading out is a
+// warning, the window drawn without it.
+TEST(AircraftPanel, FindsBackgroundsInsideThePanelsFolderOnly)
+{
+    const std::filesystem::path top = std::filesystem::path(testing::TempDir()) / "background-reach";
+    std::filesystem::remove_all(top);
+    std::filesystem::create_directories(top / "panel" / "sub");
+    writeTwoColourBmp(top / "outside.bmp", 4, 4);
+    writeTwoColourBmp(top / "panel" / "sub" / "inside.bmp", 4, 4);
+    std::filesystem::create_symlink("../outside.bmp", top / "panel" / "link.bmp");
+    std::filesystem::create_directory_symlink("..", top / "panel" / "up");
+    std::filesystem::create_symlink("sub/inside.bmp", top / "panel" / "near.bmp");
+    const struct {
+        const char* file;
+        bool found;
+    } cases[] = {
+        {"sub/inside.bmp", true},        {"SUB\\Inside.BMP", true},      {"sub/../sub/./inside.bmp", true},
+        {"near.bmp", true},              {"../outside.bmp", false},      {"..\\outside.bmp", false},
+        {"sub/../../outside.bmp", false}, {"link.bmp", false},            {"up/outside.bmp", false},
+        {"/etc/passwd", false},          {"\\etc\\passwd", false},       {"C:\\outside.bmp", false},
+        {"../../../../../../../../etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(top / "panel" / "panel.cfg", std::ios::binary) << "[Window00]\nsize_mm=4,4\nfile=" << c.file << "\n";
+        const bench::Panel panel = bench::openPanel((top / "panel").string());
+        bench::Bench bench(options);
+        const bench::WindowLayout layout = bench::layOutWindow(bench, options, panel, panel.config.windows[0], {});
+        EXPECT_EQ(layout.backdrop.at(0, 0) != bench::clearPixel, c.found);
+        if (c.found) {
+            EXPECT_TRUE(layout.warnings.empty());
+        } else {
+            ASSERT_EQ(layout.warnings.size(), 1u);
+            EXPECT_EQ(layout.warnings[0], (top / "panel" / "panel.cfg").string() + ":3: the background " +
+                                              bench::quoted(c.file) + " lies outside the panel's folder: drawn without it");
+        }
+    }
+}
+
+// A gauge of another maker's module in a window without size_mm: a box of
+// 64 units square, the window as large as its gauges reach, alone or beside
+// one of ours (the page lays a person's file out by this same layout).
+TEST(AircraftPanel, SizesAWindowWithoutSizeMmByItsGaugesBoxesIncluded)
+{
+    const struct {
+        const char* lines;
+        int width, height;
+    } cases[] = {
+        {"gauge00=Other!thing, 0, 0\n", 64, 64},
+        {"gauge00=Other!thing, 0, 0\ngauge01=ORV_Tachometer!ORV_Tachometer, 50, 0\n", 125, 75},
+        {"gauge00=Other!thing, 100, 20\n", 164, 84},
+    };
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "foreign-without-size";
+    std::filesystem::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::ofstream(dir / "panel.cfg", std::ios::binary) << "[Window00]\n" << c.lines;
+        const bench::Panel panel = bench::openPanel(dir.string());
+        bench::Bench bench(options);
+        const bench::WindowLayout layout = bench::layOutWindow(bench, options, panel, panel.config.windows[0], {});
+        EXPECT_EQ(layout.width, c.width);
+        EXPECT_EQ(layout.height, c.height);
+        ASSERT_EQ(layout.boxes.size(), 1u);
+        EXPECT_EQ(layout.boxes[0].width, 64);
+        EXPECT_EQ(layout.boxes[0].height, 64);
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <stb_image.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "image.h"
@@ -76,3 +77,23 @@ TEST(Png, AnimationNumbersItsFramesAndChunksInSequence)
 }
 
 } // namespace
+
+// A link planted under the temporary name (a file of someone else's, say)
+// is not written through: it is replaced, the file it pointed at is left as
+// it was, and the output lands whole under its own name.
+TEST(FileWriter, ALinkUnderTheTemporaryNameIsNotWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "file-writer-link";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path victim = dir / "victim.txt", out = dir / "out.txt";
+    bench::writeFile(victim.string(), std::string("keep me"));
+    fs::create_symlink(victim, dir / "out.txt.partial");
+    bench::writeFile(out.string(), std::string("the output"));
+    EXPECT_EQ(bench::readFile(victim.string()), std::vector<uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+    const std::vector<uint8_t> written = bench::readFile(out.string());
+    EXPECT_EQ(std::string(written.begin(), written.end()), "the output");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out.txt.partial")));
+    fs::remove_all(dir);
+}
