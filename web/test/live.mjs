@@ -171,9 +171,16 @@ try {
   console.log(`flood: ${flooded.dropped.flood} of 50000 dropped over ${seconds.toFixed(1)} s, ${rate.toFixed(1)} updates a second`);
   check(flooded.dropped.flood >= 50000 - 2000 * (Math.ceil(seconds) + 1),
         `a flood of 50000 messages bounded: ${flooded.dropped.flood} dropped over ${seconds.toFixed(1)} s`);
+  // Taken again within a few seconds: the stand-in's own sending may lag
+  // behind on a loaded machine, so the first second can pass with nothing.
   const received = flooded.received;
-  await sleep(1000);
-  check((await status()).received > received && (await status()).state === 'live', 'the link takes messages again after the flood');
+  let again = await status();
+  for (let k = 0; k < 25 && !(again.received > received && again.state === 'live'); ++k) {
+    await sleep(200);
+    again = await status();
+  }
+  check(again.received > received && again.state === 'live',
+        `the link takes messages again after the flood: ${again.received - received} taken, ${again.state}`);
   await sleep(1500);
   await compareNow('every gauge shows the recorded values after the bad messages and the flood');
 
