@@ -8,25 +8,7 @@
 #include "error.h"
 #include "image.h"
 #include "module_file.h"
-
-namespace win32 {
-using Module = void*;
-using Resource = void*;
-inline const char* intResource(uint32_t id) { return reinterpret_cast<const char*>(static_cast<uintptr_t>(id)); }
-constexpr uint32_t bitmapType = 2;
-} // namespace win32
-
-extern "C" {
-__declspec(dllimport) win32::Module __stdcall LoadLibraryA(const char* path);
-__declspec(dllimport) void* __stdcall GetProcAddress(win32::Module module, const char* name);
-__declspec(dllimport) int __stdcall FreeLibrary(win32::Module module);
-__declspec(dllimport) win32::Resource __stdcall FindResourceA(win32::Module module, const char* name, const char* type);
-__declspec(dllimport) void* __stdcall LoadResource(win32::Module module, win32::Resource resource);
-__declspec(dllimport) void* __stdcall LockResource(void* loaded);
-__declspec(dllimport) uint32_t __stdcall SizeofResource(win32::Module module, win32::Resource resource);
-__declspec(dllimport) uint32_t __stdcall GetModuleFileNameA(win32::Module module, char* path, uint32_t size);
-__declspec(dllimport) uint32_t __stdcall GetLastError();
-}
+#include "win32.h"
 
 namespace bench::detail {
 namespace {

@@ -1,5 +1,6 @@
-// The few Win32 functions the Windows-side tests use, declared here rather
-// than taken from the platform's headers.
+// The few Win32 functions the Windows hosts use (the bench's loader and the
+// Windows-side tests), declared here rather than taken from the platform's
+// headers.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ __declspec(dllimport) win32::Resource __stdcall FindResourceA(win32::Module modu
 __declspec(dllimport) void* __stdcall LoadResource(win32::Module module, win32::Resource resource);
 __declspec(dllimport) void* __stdcall LockResource(void* loaded);
 __declspec(dllimport) uint32_t __stdcall SizeofResource(win32::Module module, win32::Resource resource);
+__declspec(dllimport) uint32_t __stdcall GetModuleFileNameA(win32::Module module, char* path, uint32_t size);
+__declspec(dllimport) uint32_t __stdcall GetLastError();
 __declspec(dllimport) int __stdcall EnumResourceNamesA(win32::Module module, const char* type,
                                                        win32::EnumNamesProc proc, intptr_t param);
 }
