@@ -2,6 +2,7 @@
 // panel.cfg and what is read beside it.
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import './deflate-raw.mjs';
 import folder from '../folder.js';
 import { makeZip } from './zip.mjs';
 
